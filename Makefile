@@ -1,0 +1,31 @@
+# Quick start: `make run` builds and starts the program, `make test` builds and runs every test.
+# Both install what a fresh Debian 12 machine lacks first (scripts/install-deps.sh).
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build run test asan clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@bash scripts/run.sh $(BUILD)
+
+test: build
+	@cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The tests once more under AddressSanitizer and UBSan, in a build folder of their own.
+asan:
+	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DINK_SANITIZE=ON -DINK_BENCH=OFF"
+
+clean:
+	rm -rf $(BUILD) build-asan

@@ -1,0 +1,194 @@
+// POSIX implementation of the file and folder services.
+#include "base/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/Exceptions.h"
+
+THandle FileOpen(const std::string& path, uint16_t mode) {
+  if (mode == fmCreate) return FileCreate(path);
+  int flags = O_CLOEXEC;
+  switch (mode & 3) {
+    case fmOpenWrite: flags |= O_WRONLY; break;
+    case fmOpenReadWrite: flags |= O_RDWR; break;
+    default: flags |= O_RDONLY; break;
+  }
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return INVALID_HANDLE_VALUE;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // a folder is not a file to read
+    ::close(fd);
+    errno = EISDIR;
+    return INVALID_HANDLE_VALUE;
+  }
+  return fd;
+}
+
+THandle FileCreate(const std::string& path, unsigned permissions) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, permissions);
+  return fd < 0 ? INVALID_HANDLE_VALUE : fd;
+}
+
+THandle FileCreateExclusive(const std::string& path, unsigned permissions) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+  return fd < 0 ? INVALID_HANDLE_VALUE : fd;
+}
+
+long long FileRead(THandle h, void* buf, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::read(h, static_cast<char*>(buf) + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return done ? (long long)done : -1;
+    }
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  return (long long)done;
+}
+
+long long FileWrite(THandle h, const void* buf, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(h, static_cast<const char*>(buf) + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return done ? (long long)done : -1;
+    }
+    done += size_t(n);
+  }
+  return (long long)done;
+}
+
+long long FileSeek(THandle h, long long offset, int origin) {
+  static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (origin < 0 || origin > 2) return -1;
+  return ::lseek(h, offset, whence[origin]);
+}
+
+bool FileTruncate(THandle h, long long size) { return ::ftruncate(h, size) == 0; }
+void FileClose(THandle h) {
+  if (h >= 0) ::close(h);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DeleteFile(const std::string& path) { return !path.empty() && ::unlink(path.c_str()) == 0; }
+bool RemoveDir(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+bool RenameFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+bool CreateDir(const std::string& path, unsigned permissions) {
+  return ::mkdir(path.c_str(), permissions) == 0;
+}
+
+bool ForceDirectories(const std::string& path) {
+  if (path.empty()) return false;
+  if (DirectoryExists(path)) return true;
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  size_t slash = p.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !ForceDirectories(p.substr(0, slash))) return false;
+  return CreateDir(p) || DirectoryExists(p);
+}
+
+long long FileSizeOf(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return st.st_size;
+}
+
+time_t FileAge(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return st.st_mtime;
+}
+
+bool FileSetAge(const std::string& path, time_t mtime) {
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = mtime;
+  times[1].tv_nsec = 0;
+  return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+time_t FileGetDateByHandle(THandle h) {
+  struct stat st;
+  if (::fstat(h, &st) != 0) return -1;
+  return st.st_mtime;
+}
+
+int FileGetMode(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return int(st.st_mode & 07777);
+}
+
+bool FileSetMode(const std::string& path, unsigned mode) {
+  return ::chmod(path.c_str(), mode) == 0;
+}
+
+std::string GetCurrentDir() {
+  std::string buf(4096, '\0');
+  if (!::getcwd(buf.data(), buf.size())) return std::string();
+  buf.resize(std::strlen(buf.c_str()));
+  return buf;
+}
+
+void ChDir(const std::string& path) {
+  if (::chdir(path.c_str()) != 0) {
+    int err = errno;
+    throw EInOutError(err, SysErrorMessage(err) + " (" + path + ")");
+  }
+}
+
+bool ListDirectory(const std::string& folder, std::vector<TDirEntry>& out) {
+  out.clear();
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return false;
+  std::string base = folder.empty() ? std::string() : folder;
+  if (!base.empty() && base.back() != '/') base += '/';
+  while (struct dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    TDirEntry entry;
+    entry.Name = e->d_name;
+    struct stat st;
+    if (::stat((base + entry.Name).c_str(), &st) == 0) {
+      entry.IsDirectory = S_ISDIR(st.st_mode);
+      entry.Size = st.st_size;
+      entry.Time = st.st_mtime;
+    } else {
+      entry.IsDirectory = e->d_type == DT_DIR;
+    }
+    out.push_back(std::move(entry));
+  }
+  ::closedir(d);
+  return true;
+}
+
+std::string SysErrorMessage(int err) { return std::strerror(err); }
+int LastError() { return errno; }
+
+long long DiskFree(const std::string& path) {
+  struct statvfs vfs;
+  if (::statvfs(path.empty() ? "." : path.c_str(), &vfs) != 0) return -1;
+  return (long long)vfs.f_bavail * (long long)vfs.f_frsize;
+}
