@@ -1,0 +1,45 @@
+// The one replaceable interface through which every modal dialog of the programs goes:
+// message boxes, the Yes/No question, the input box and the file dialogs. The FLTK
+// implementation shows real windows; tests install a scripted one (ui/ScriptedDialogs.h)
+// that answers from a queue and records what was shown.
+#pragma once
+#include <memory>
+#include <string>
+
+// Icon of a message box.
+enum class TMsgIcon { None, Information, Warning, Error, Question };
+
+// How a Yes/No question was answered. Closing the box with its close box is told apart,
+// since some callers count it as yes.
+enum class TAnswer { Yes, No, Closed };
+
+struct TFileDialogOptions {
+  std::string Title;
+  std::string Filter;      // "Text files (*.txt)|*.txt|All files (*.*)|*.*"
+  std::string DefaultExt;  // without the dot, added when the chosen name has no extension
+  std::string FileName;    // initial name; the chosen path on return
+  std::string InitialDir;
+  bool PathMustExist = false;
+  bool FileMustExist = false;
+  bool OverwritePrompt = false;  // ask before replacing an existing file (save dialogs)
+};
+
+class TDialogs {
+public:
+  virtual ~TDialogs() = default;
+  // A message box with one OK button.
+  virtual void MessageBox(const std::string& caption, const std::string& text, TMsgIcon icon) = 0;
+  // A question with the buttons "&Oui" and "&Non".
+  virtual TAnswer AskYesNo(const std::string& caption, const std::string& text, TMsgIcon icon) = 0;
+  // An input box ("OK" and "Annuler") with one text field of at most 255 characters,
+  // holding value initially. Returns false when cancelled; value then stays unchanged.
+  virtual bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) = 0;
+  // File dialogs; false when cancelled. The chosen path is put into options.FileName.
+  virtual bool OpenFile(TFileDialogOptions& options) = 0;
+  virtual bool SaveFile(TFileDialogOptions& options) = 0;
+};
+
+// The dialogs in use: the FLTK ones unless replaced. SetDialogs(nullptr) restores them.
+// Owned by the caller of SetDialogs, who keeps it alive while it is installed.
+TDialogs& Dialogs();
+void SetDialogs(TDialogs* dialogs);
