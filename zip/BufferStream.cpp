@@ -45,6 +45,7 @@ void TS_BufferStream::ReleaseUnderlying() {
 }
 
 long TS_BufferStream::Read(void* buffer, long count) {
+  Strm();  // raises on a closed stream
   if (count <= 0) return 0;
   if (FState == bsWriting && !Flush()) throw EWriteError(msg::WriteError);
   uint8_t* out = static_cast<uint8_t*>(buffer);
@@ -70,6 +71,7 @@ long TS_BufferStream::Read(void* buffer, long count) {
 }
 
 long TS_BufferStream::Write(const void* buffer, long count) {
+  Strm();
   if (count <= 0) return 0;
   if (FState == bsReading) {
     // Continue at the logical position, not where the read-ahead left the stream.
@@ -154,6 +156,7 @@ void TS_BufferStream::SetSize(int64_t newSize) {
 }
 
 void TS_BufferStream::Putback(uint8_t b) {
+  Strm();
   // Pending writes go out first: a putback only ever steps over bytes that were read.
   if (FState == bsWriting && !Flush()) throw EWriteError(msg::WriteError);
   if (FState != bsReading || FBufPtr == 0) throw EStreamError(StreamMessage(sPutbackOverflow));
