@@ -17,7 +17,7 @@ TfhtmlForm::TfhtmlForm() : TForm(kDesignWidth, kDesignHeight, kInitialCaption) {
   // A fixed size: no maximise box.
   size_range(w(), h(), w(), h());
 
-  Logic = std::make_unique<Tfhtml>(*this, Dialogs(), CreateViewerUnZip());
+  Logic = std::make_unique<Tfhtml>(*this, Dialogs(), CreateViewerUnZip(Dialogs()));
   tic.SetEnabled(false);
   tic.SetInterval(kTimerInterval);
   tic.SetOnTimer([this] { Logic->ticTimer(); });

@@ -8,7 +8,7 @@
 namespace {
 class TVCLUnZipReader : public TViewerUnZip {
 public:
-  TVCLUnZipReader() {
+  explicit TVCLUnZipReader(TDialogs& dialogs) {
     FReader.OverwriteMode = Always;
     FReader.RetainAttributes = false;
     FReader.OnTotalPercentDone = [this](TObject&, int percent) {
@@ -17,8 +17,8 @@ public:
     FReader.ProcessMessages = [this] {
       if (OnProcessMessages) OnProcessMessages();
     };
-    FReader.OnMessage = [](const std::string& caption, const std::string& text) {
-      Dialogs().MessageBox(caption, text, TMsgIcon::Error);
+    FReader.OnMessage = [&dialogs](const std::string& caption, const std::string& text) {
+      dialogs.MessageBox(caption, text, TMsgIcon::Error);
     };
   }
   int UnZip() override {
@@ -42,4 +42,6 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<TViewerUnZip> CreateViewerUnZip() { return std::make_unique<TVCLUnZipReader>(); }
+std::unique_ptr<TViewerUnZip> CreateViewerUnZip(TDialogs& dialogs) {
+  return std::make_unique<TVCLUnZipReader>(dialogs);
+}

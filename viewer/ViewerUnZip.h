@@ -26,5 +26,7 @@ public:
   virtual void FillList(TStringList& lines) = 0;
 };
 
-// The archive reader of the zip subsystem behind the viewer's interface.
-std::unique_ptr<TViewerUnZip> CreateViewerUnZip();
+class TDialogs;
+// The archive reader of the zip subsystem behind the viewer's interface; its message boxes
+// ("Unknown Compression Method") go to dialogs, which must outlive it.
+std::unique_ptr<TViewerUnZip> CreateViewerUnZip(TDialogs& dialogs);

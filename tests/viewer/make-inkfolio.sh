@@ -6,7 +6,8 @@
 #   make-inkfolio.sh VIEWER PAGES OUT TITLE PROMPT PAGE INITTEXT PASSWORD FINISHED
 #
 # A value "-" stands for "not set" (the one-byte marker 0xA7). PROMPT, PASSWORD and FINISHED
-# may be "-"; texts are UTF-8 and converted to Windows-1252.
+# may be "-"; texts are UTF-8 and converted to Windows-1252. ZIPLEVEL (default -9) and
+# ZIPPASSWORD (default the archive password) change how the archive is made, for tests.
 set -eu
 viewer=$1 pages=$2 out=$3
 shift 3
@@ -21,7 +22,7 @@ line() {
   line "$1"; line "$2"; line "$3"; line "$4"; line "$5"; line "$6"
 } > "$work/INKFORGE.IFX"
 rm -f "$work.zip"
-(cd "$work" && zip -q -9 -P MQRV5T -j "$work.zip" ./*)
+(cd "$work" && zip -q ${ZIPLEVEL:--9} -P "${ZIPPASSWORD:-MQRV5T}" -j "$work.zip" ./*)
 cat "$viewer" "$work.zip" > "$out"
 rm -f "$work.zip"
 chmod 0755 "$out"
