@@ -205,6 +205,7 @@ void Tfhtml::LaunchBrowser(const std::string& url) {
                exec.SecondsRun < QuickExitSeconds) {
       // The browser handed the address to a copy of itself that is already running: the
       // pages must stay until the user says they are done with them.
+      FView.SetAppVisible(true);
       FDialogs.MessageBox(FTitle, kPagesOpenInBrowser, TMsgIcon::Information);
     }
   }
