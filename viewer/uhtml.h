@@ -81,7 +81,7 @@ public:
   long long ArchiveOffset = viewer::kArchiveOffset;
   TXdgDirs Xdg = TXdgDirs::FromEnvironment();
   std::string FallbackOpener = "xdg-open";   // when no browser is registered
-  double QuickExitSeconds = 4.0;        // a browser ending sooner handed the pages on
+  double QuickExitSeconds = 3.0;        // a browser ending sooner handed the pages on
 
   // State, readable by tests.
   std::string ExtractDir;

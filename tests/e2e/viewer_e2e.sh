@@ -16,13 +16,14 @@ printf 'body { color: red }\n' > "$root/pages/style.css"
 head -c 20000 /dev/urandom > "$root/pages/pic.png"
 mkdir "$root/pages/sub" && echo skipped > "$root/pages/sub/inner.htm"   # not packed
 
-# The fake browser: BROWSER_MODE wait (runs 2 s) or quick (ends at once).
+# The fake browser: BROWSER_MODE wait (runs 4 s, longer than a hand-over to a running
+# browser takes) or quick (ends at once).
 cat > "$root/bin/fake-browser" <<SCRIPT
 #!/bin/sh
 printf '%s\n' "\$@" > "$root/args"
 last=''; for a in "\$@"; do last="\$a"; done
 ls -A "\$(dirname "\${last#file://}")" > "$root/seen"
-[ "\${BROWSER_MODE:-wait}" = quick ] || sleep 2
+[ "\${BROWSER_MODE:-wait}" = quick ] || sleep 4
 SCRIPT
 chmod +x "$root/bin/fake-browser"
 printf '[Default Applications]\ntext/html=fake-browser.desktop;\n' > "$root/config/mimeapps.list"
@@ -42,6 +43,21 @@ check_pages() {  # $1: name of the run
   [ "$(head -1 "$root/args")" = "--new-window" ] || fail "$1: arguments"
   [ "$(sort "$root/seen" | tr '\n' ' ')" = "index.htm pic.png style.css " ] || fail "$1: pages seen: $(cat "$root/seen")"
 }
+# Waits for a window named $1 (a regular expression) and sends it the keys that follow (a key
+# name, or "type:TEXT"). Fails the run when no such window comes within 15 s.
+answer() {
+  local name=$1 wid; shift
+  wid=$(timeout 15 xdotool search --sync --onlyvisible --name "$name" 2>/dev/null | tail -1) || true
+  [ -n "$wid" ] || { fail "no window named $name"; return 1; }
+  # Without a window manager the keyboard follows the pointer: put it on the window, then
+  # send real (XTEST) key events.
+  sleep 0.5
+  xdotool mousemove --sync --window "$wid" 20 20 2>/dev/null
+  for k in "$@"; do
+    case $k in type:*) xdotool type --delay 20 "${k#type:}" ;; *) xdotool key "$k" ;; esac
+  done
+  return 0
+}
 check_clean() { [ -z "$(ls -A "$root/tmp")" ] || fail "$1: left behind: $(ls -A "$root/tmp")"; }
 
 # 1. No prompt, no password: straight to the browser, which runs for 2 s.
@@ -56,13 +72,8 @@ check_clean plain
 "$make" "$viewer" "$root/pages" "$root/guarded" "Guarded Pages" "Open the pages?" index.htm "Wait" "s3cret" -
 reset_run
 "$root/guarded" & pid=$!
-if wid=$(timeout 15 xdotool search --sync --name '^Guarded Pages$' | head -1); then
-  xdotool windowactivate --sync "$wid" 2>/dev/null; xdotool key --window "$wid" alt+o
-else fail "guarded: no confirmation dialog"; fi
-if wid=$(timeout 15 xdotool search --sync --name '^Password protection$' | head -1); then
-  xdotool windowactivate --sync "$wid" 2>/dev/null
-  xdotool type --window "$wid" s3cret; xdotool key --window "$wid" Return
-else fail "guarded: no password dialog"; fi
+answer '^Guarded Pages$' alt+o
+answer '^Password protection$' type:s3cret Return
 wait_end $pid 30 || fail "guarded: exit status $?"
 check_pages guarded
 check_clean guarded
@@ -71,10 +82,9 @@ check_clean guarded
 #    window is closed.
 reset_run
 BROWSER_MODE=quick "$root/plain" & pid=$!
-if wid=$(timeout 15 xdotool search --sync --name '^Plain Pages$' | head -1); then
-  [ -n "$(ls -A "$root/tmp"/ifx* 2>/dev/null)" ] || fail "quick: pages gone while the window is open"
-  xdotool windowactivate --sync "$wid" 2>/dev/null; xdotool key --window "$wid" Return
-else fail "quick: no window after the browser ended"; fi
+timeout 15 xdotool search --sync --name '^Plain Pages$' >/dev/null 2>&1
+[ -n "$(ls -A "$root/tmp"/ifx* 2>/dev/null)" ] || fail "quick: pages gone while the window is open"
+answer '^Plain Pages$' Return
 wait_end $pid 30 || fail "quick: exit status $?"
 check_pages quick
 check_clean quick
@@ -90,9 +100,7 @@ check_clean sigterm
 # 5. An executable without archive: the error is shown, then everything is removed.
 head -c "$(stat -c %s "$viewer")" "$root/plain" > "$root/bare"; chmod +x "$root/bare"
 "$root/bare" & pid=$!
-if wid=$(timeout 15 xdotool search --sync --name "^Erreur de l'application\$" | head -1); then
-  xdotool windowactivate --sync "$wid" 2>/dev/null; xdotool key --window "$wid" Return
-else fail "bare: no error box"; fi
+answer "^Erreur de l'application\$" Return
 wait_end $pid 30
 check_clean bare
 

@@ -111,7 +111,7 @@ TEST(UnZip, CrcFailureDeletesTheOutputAndIsNotCounted) {
 }
 
 TEST(UnZip, DamagedArchivesRaiseTheReadersErrors) {
-  TArchive a;
+  TArchive a("-0");
   auto bytes = ReadFileBytes(a.zip);
   TTempDir dest;
   {
@@ -126,7 +126,8 @@ TEST(UnZip, DamagedArchivesRaiseTheReadersErrors) {
   }
   {
     SCOPED_TRACE("data shorter than its size");
-    // Raise the first entry's compressed size in its central header beyond the archive.
+    // Raise the first entry's compressed size in its central header beyond the archive: its
+    // stored data then runs out before the size is used up.
     TVCLUnZip probe;
     WriteFileBytes(a.zip, bytes);
     probe.SetZipName(a.zip);
@@ -141,6 +142,7 @@ TEST(UnZip, DamagedArchivesRaiseTheReadersErrors) {
     } catch (const Exception& e) {
       EXPECT_STREQ(e.what(), "Premature end of file reached");
     }
+    EXPECT_TRUE(dest.List().empty());  // the partial output is not kept
   }
 }
 
