@@ -31,7 +31,7 @@ void TObjectList::Grow() {
   int wanted = FCapacity + delta;
   if (wanted > kMaxListSize) wanted = kMaxListSize;
   if (wanted <= Count()) ListIndexError(Count());  // full at 65,534 items
-  SetCapacity(wanted);
+  FCapacity = wanted;  // the array's own growth keeps appends amortised
 }
 
 TObject* TObjectList::Get(int index) const {
