@@ -174,12 +174,17 @@ bool TVCLUnZip::ReadCentralDirectory() {
       return FZipStream.get();
     };
 
+  // A central directory with fewer headers than the end record counts, or one that places an
+  // entry's data past the end of a single-file archive, is damaged; the local headers can
+  // still give the directory.
+  const int64_t size = stream.GetSize();
   auto files = std::make_unique<TSortedZip>(ByNone, dupError, true);
   for (int i = 0; i < FEndCentral.TotalEntries; ++i) {
     auto info = std::make_unique<TZipHeaderInfo>();
-    // A central directory with fewer headers than the end record counts is damaged; the
-    // local headers can still give the directory.
     if (!info->ReadCentralHeader(*FZipStream, next)) return false;
+    if (!multiVolume && !InBounds(info->RelativeOffset,
+                                  int64_t(kLocalHeaderSize) + info->FileNameLength + info->CompressedSize, size))
+      return false;
     files->Add(std::move(info));
   }
   FFiles = std::move(files);
@@ -239,7 +244,10 @@ void TVCLUnZip::RebuildByScanning(bool endFound) {
     int index;
     if (!files->Find(&key, index)) continue;
     TZipHeaderInfo& entry = files->Item(index);
-    if (entry.StoredName() != central.StoredName()) continue;
+    // The scan walked the archive by the local sizes: a central header that disagrees with
+    // them is damaged and would send extraction past the entry's data.
+    if (entry.StoredName() != central.StoredName() || entry.CompressedSize != central.CompressedSize)
+      continue;
     const uint32_t found = entry.RelativeOffset;
     entry.Assign(central);
     entry.RelativeOffset = found;

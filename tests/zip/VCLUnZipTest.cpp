@@ -210,6 +210,7 @@ TEST(TVCLUnZip, DamagedArchivesGiveWhatTheirHeadersHoldAndNeverMore) {
     TIncompleteZipMode mode;
     int entries;
     bool rebuilt;
+    uint32_t front = 0;  // bytes in front of the archive
   } cases[] = {
       {"end record counts more entries than exist",
        [&] { auto s = good; PatchU16(s, end + 10, 9); PatchU16(s, end + 8, 9); return s; }, izAssumeMulti, 3, true},
@@ -221,16 +222,20 @@ TEST(TVCLUnZip, DamagedArchivesGiveWhatTheirHeadersHoldAndNeverMore) {
        [&] { auto s = good; PatchU16(s, lastCentral + 28, 0xFFFF); return s; }, izAssumeMulti, 3, true},
       {"comment length of a central header past the end",
        [&] { auto s = good; PatchU16(s, lastCentral + 32, 0xFFF0); return s; }, izAssumeMulti, 3, true},
+      {"compressed size of a central header past the end",
+       [&] { auto s = good; PatchU32(s, l.central[1] + 20, 0x7FFFFFFF); return s; }, izAssumeMulti, 3, true},
+      {"local header offset of a central header past the end",
+       [&] { auto s = good; PatchU32(s, l.central[0] + 42, 0x00FFFFFF); return s; }, izAssumeMulti, 3, true},
       {"archive cut inside the last entry's data",
        [&] { return good.substr(0, l.local[2] + 30 + 13 + 20); }, izAssumeBad, 2, true},
       {"archive cut inside a local header",
        [&] { return good.substr(0, l.local[1] + 20); }, izAssumeBad, 1, true},
       {"compressed size past the end",
-       [&] { auto s = Junk(512) + good; PatchU32(s, 512 + l.local[1] + 18, 0x7FFFFFFF); return s; }, izAssumeMulti, 1, true},
+       [&] { auto s = Junk(512) + good; PatchU32(s, 512 + l.local[1] + 18, 0x7FFFFFFF); return s; }, izAssumeMulti, 1, true, 512},
       {"local signature broken in a shifted archive",
-       [&] { auto s = Junk(512) + good; s[512 + l.local[1] + 2] = 9; return s; }, izAssumeMulti, 1, true},
+       [&] { auto s = Junk(512) + good; s[512 + l.local[1] + 2] = 9; return s; }, izAssumeMulti, 1, true, 512},
       {"name length past the end in a local header",
-       [&] { auto s = Junk(512) + good; PatchU16(s, 512 + l.local[2] + 26, 0xFFFF); return s; }, izAssumeMulti, 2, true},
+       [&] { auto s = Junk(512) + good; PatchU16(s, 512 + l.local[2] + 26, 0xFFFF); return s; }, izAssumeMulti, 2, true, 512},
       {"only an end record pointing nowhere",
        [&] { auto s = MakeArchive({}); PatchU16(s, 10, 4); PatchU32(s, 16, 1000); return s; }, izAssumeMulti, 0, true},
   };
@@ -242,7 +247,11 @@ TEST(TVCLUnZip, DamagedArchivesGiveWhatTheirHeadersHoldAndNeverMore) {
     unzip.ReadZip();
     EXPECT_EQ(unzip.Count(), c.entries);
     EXPECT_EQ(unzip.Rebuilt(), c.rebuilt);
-    for (int i = 0; i < unzip.Count(); ++i) EXPECT_EQ(unzip.Entry(i).StoredName(), kThree[size_t(i)].name);
+    for (int i = 0; i < unzip.Count(); ++i) {
+      EXPECT_EQ(unzip.Entry(i).StoredName(), kThree[size_t(i)].name);
+      EXPECT_EQ(unzip.Entry(i).CompressedSize, kThree[size_t(i)].data.size());
+      EXPECT_EQ(unzip.Entry(i).RelativeOffset, l.local[size_t(i)] + c.front);
+    }
   }
 }
 
@@ -376,4 +385,46 @@ TEST(TVCLUnZip, ACentralHeaderNeverCompletesAnotherEntry) {
   ExpectEntriesMatchTheirLocalHeaders(unzip, copy);
   EXPECT_EQ(unzip.Entry(0).StoredName(), first);
   EXPECT_EQ(unzip.Entry(1).StoredName(), "index.htm");
+}
+
+TEST(TVCLUnZip, EveryDamagedByteAndEveryCutIsSurvived) {
+  // Each byte of a shifted archive flipped in turn, and the archive cut at every length: the
+  // reader either gives a directory of entries that lie inside the file or raises one of its
+  // errors. Run under the sanitizers this also proves no read goes out of bounds.
+  TTempDir dir;
+  const std::string good = Junk(40) + MakeArchive({{"a.htm", "alpha"}, {"dir/b.htm", "bravo!", 0x5A8C6000, "c"}});
+  std::vector<std::string> inputs;
+  for (size_t i = 0; i < good.size(); ++i) {
+    std::string s = good;
+    s[i] = char(s[i] ^ 0xFF);
+    inputs.push_back(s);
+  }
+  for (size_t n = 0; n < good.size(); ++n) inputs.push_back(good.substr(0, n));
+  const std::string path = dir / "d.zip";
+  int read = 0, refused = 0;
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    WriteFileBytes(path, inputs[k]);
+    TVCLUnZip unzip;
+    unzip.IncompleteZipMode = k % 2 ? izAssumeBad : izAssumeMulti;
+    unzip.SetZipName(path);
+    try {
+      unzip.ReadZip();
+      ++read;
+    } catch (const EIncompleteZip&) {
+      ++refused;
+      continue;
+    } catch (const EListError&) {
+      ++refused;
+      continue;
+    }
+    for (int i = 0; i < unzip.Count(); ++i) {
+      const TZipHeaderInfo& e = unzip.Entry(i);
+      EXPECT_EQ(e.StoredName().size(), e.FileNameLength) << k;
+      EXPECT_TRUE(InBounds(e.RelativeOffset, 30 + e.FileNameLength + int64_t(e.CompressedSize),
+                           int64_t(inputs[k].size())))
+          << k;
+    }
+  }
+  EXPECT_GT(read, 0);
+  EXPECT_GT(refused, 0);
 }
