@@ -12,6 +12,9 @@ namespace {
 
 constexpr int64_t kYieldEvery = 10240;  // scanned bytes between two message pumps
 constexpr long kScanChunk = 64 * 1024;
+// A central directory up to this size is read into memory at once (65,534 headers with
+// names of a few hundred bytes stay far below it); a larger span is read from the file.
+constexpr int64_t kMaxDirectoryInMemory = 64 * 1024 * 1024;
 
 // Restores the normal cursor when the scan ends, however it ends.
 class TBusyGuard {
@@ -178,10 +181,24 @@ bool TVCLUnZip::ReadCentralDirectory() {
   // entry's data past the end of a single-file archive, is damaged; the local headers can
   // still give the directory.
   const int64_t size = stream.GetSize();
+  // A single-file directory lies between its offset and the end record: read it in one go
+  // rather than a few small reads per header.
+  std::unique_ptr<TMemoryStream> memory;
+  TStream* in = FZipStream.get();
+  int64_t base = 0;
+  if (!multiVolume && FEndCentral.EndPos > offset &&
+      FEndCentral.EndPos - offset <= kMaxDirectoryInMemory) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(FEndCentral.EndPos - offset));
+    if (ReadFully(stream, bytes.data(), long(bytes.size())) != long(bytes.size())) return false;
+    memory = std::make_unique<TMemoryStream>(std::move(bytes));
+    in = memory.get();
+    base = offset;
+  }
   auto files = std::make_unique<TSortedZip>(ByNone, dupError, true);
   for (int i = 0; i < FEndCentral.TotalEntries; ++i) {
     auto info = std::make_unique<TZipHeaderInfo>();
-    if (!info->ReadCentralHeader(*FZipStream, next)) return false;
+    if (!info->ReadCentralHeader(*in, next)) return false;
+    info->CentralOffset += uint32_t(base);
     if (!multiVolume && !InBounds(info->RelativeOffset,
                                   int64_t(kLocalHeaderSize) + info->FileNameLength + info->CompressedSize, size))
       return false;
@@ -235,8 +252,18 @@ void TVCLUnZip::RebuildByScanning(bool endFound) {
   // A central header completes the scanned entry it names (same disk and offset, after the
   // shift, and the same stored name); the entry keeps the position where it was found.
   stream.SetPosition(reached);
+  std::unique_ptr<TMemoryStream> memory;  // the headers up to the end record, read at once
+  TStream* in = &stream;
+  const int64_t endPos = endFound ? FEndCentral.EndPos : size;
+  if (endPos > reached && endPos - reached <= kMaxDirectoryInMemory) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(endPos - reached));
+    bytes.resize(size_t(ReadFully(stream, bytes.data(), long(bytes.size()))));
+    memory = std::make_unique<TMemoryStream>(std::move(bytes));
+    in = memory.get();
+  }
   TZipHeaderInfo central, key;
-  while (central.ReadCentralHeader(stream)) {
+  while (central.ReadCentralHeader(*in)) {
+    if (memory) central.CentralOffset += uint32_t(reached);
     const int64_t offset = int64_t(central.RelativeOffset) + shift;
     if (offset < 0 || offset > int64_t(UINT32_MAX)) continue;
     key.DiskNumberStart = central.DiskNumberStart;
