@@ -125,8 +125,11 @@ TEST_F(FileSrcTest, CompressedContainerLayout) {
     for (int32_t want : c.blocks) {
       ASSERT_LE(at + 4, p.size());
       int32_t B = I32At(p, at);
-      if (want >= 0) EXPECT_EQ(B, want);
-      else EXPECT_LT(B, 32783 / 2);
+      if (want >= 0) {
+        EXPECT_EQ(B, want);
+      } else {
+        EXPECT_LT(B, 32783 / 2);
+      }
       at += 4 + size_t(B);
     }
     EXPECT_EQ(at, p.size()) << "more records than expected";
