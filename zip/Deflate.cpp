@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "base/Notify.h"
 #include "zip/Crc32.h"
@@ -974,6 +975,14 @@ TDeflater::~TDeflater() = default;
 TDeflateResult TDeflater::Compress(int PackLevel, TDeflateIO& io) {
   CheckPackLevel(PackLevel);
   TNotifier& notifier = FNotifier ? *FNotifier : TSilentNotifier::Instance();
-  auto encoder = std::make_unique<Encoder>(Tables(), PackLevel, io, notifier);
+  // The state is built afresh in memory kept from earlier calls: the pages are already
+  // mapped, which matters when an archive holds many small files.
+  static_assert(alignof(Encoder) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "workspace alignment");
+  if (!FWorkspace) FWorkspace.reset(new unsigned char[sizeof(Encoder)]);
+  Encoder* encoder = new (FWorkspace.get()) Encoder(Tables(), PackLevel, io, notifier);
+  struct Destroy {
+    Encoder* e;
+    ~Destroy() { e->~Encoder(); }
+  } destroy{encoder};
   return encoder->Run();
 }
