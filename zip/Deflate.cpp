@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "base/Notify.h"
 #include "zip/Crc32.h"
@@ -223,6 +224,7 @@ public:
   ~Encoder() { std::memset(window, 0, sizeof window); }
 
   TDeflateResult Run();
+  std::vector<int> code_lengths(const std::vector<uint32_t>& freq, int max_length);
 
 private:
   // LZ77
@@ -961,7 +963,28 @@ TDeflateResult Encoder::Run() {
   return result;
 }
 
+std::vector<int> Encoder::code_lengths(const std::vector<uint32_t>& freq, int max_length) {
+  const int elems = int(std::min<size_t>(freq.size(), L_CODES));
+  for (int n = 0; n < elems; n++) dyn_ltree[n].Freq = freq[size_t(n)];
+  TreeDesc desc = {dyn_ltree, nullptr, extra_lbits, L_CODES, elems, max_length, 0};
+  build_tree(desc);
+  std::vector<int> lengths(size_t(elems), 0);
+  for (int n = 0; n <= desc.max_code; n++) lengths[size_t(n)] = dyn_ltree[n].Len;
+  return lengths;
+}
+
 }  // namespace
+
+namespace deflate_internal {
+std::vector<int> HuffmanCodeLengths(const std::vector<uint32_t>& freq, int maxLength) {
+  struct NoIO : TDeflateIO {
+    long ReadSource(uint8_t*, size_t) override { return 0; }
+    void WriteBuffer(uint8_t*, size_t) override {}
+  } io;
+  auto encoder = std::make_unique<Encoder>(Tables(), 9, io, TSilentNotifier::Instance());
+  return encoder->code_lengths(freq, maxLength);
+}
+}  // namespace deflate_internal
 
 void CheckPackLevel(int level) {
   if (level < kMinPackLevel || level > kMaxPackLevel)

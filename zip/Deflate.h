@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Exceptions.h"
 
@@ -103,3 +104,10 @@ private:
   TNotifier* FNotifier;
   std::unique_ptr<unsigned char[]> FWorkspace;
 };
+
+namespace deflate_internal {
+// The encoder's Huffman construction on its own, for tests: code lengths (0 for unused
+// symbols, or the forced partner of a lone symbol) for up to 286 symbol frequencies, limited
+// to maxLength bits (1-15).
+std::vector<int> HuffmanCodeLengths(const std::vector<uint32_t>& freq, int maxLength);
+}  // namespace deflate_internal

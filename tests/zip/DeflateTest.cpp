@@ -387,3 +387,50 @@ TEST(Deflate, ReadReturningMoreThanAskedIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Skewed frequencies (Fibonacci) give a Huffman tree deeper than Deflate allows; the lengths
+// must be cut to the limit and still fill the code space exactly (a complete prefix code), or
+// inflaters reject the block. Real files reach this path only rarely.
+TEST(DeflateTrees, CodeLengthsStayWithinTheLimitAndFormACompleteCode) {
+  struct Case {
+    const char* name;
+    size_t symbols;
+    int maxLength;
+  } cases[] = {{"literal/length tree", 30, 15}, {"distance tree", 30, 15},
+               {"code-length tree", 19, 7},     {"no cut needed", 8, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> freq(c.symbols);
+    uint32_t a = 1, b = 1;
+    for (size_t i = 0; i < freq.size(); i++) {
+      freq[freq.size() - 1 - i] = a;  // most frequent first, as for literal 0 or length 3
+      uint32_t next = a + b;
+      a = b;
+      b = next;
+    }
+    std::vector<int> len = deflate_internal::HuffmanCodeLengths(freq, c.maxLength);
+    ASSERT_EQ(len.size(), freq.size());
+    uint64_t kraft = 0;  // sum of 2^(max - len): a complete code fills 2^max exactly
+    for (size_t i = 0; i < len.size(); i++) {
+      ASSERT_GE(len[i], 1);
+      ASSERT_LE(len[i], c.maxLength);
+      kraft += uint64_t(1) << (c.maxLength - len[i]);
+      if (i > 0) {
+        EXPECT_GE(len[i], len[i - 1]) << "a rarer symbol got a shorter code";
+      }
+    }
+    EXPECT_EQ(kraft, uint64_t(1) << c.maxLength);
+  }
+}
+
+TEST(DeflateTrees, SmallTreesGetTwoCodes) {
+  using deflate_internal::HuffmanCodeLengths;
+  EXPECT_EQ(HuffmanCodeLengths({0, 0, 0, 0}, 15), (std::vector<int>{1, 1, 0, 0}));
+  EXPECT_EQ(HuffmanCodeLengths({0, 0, 0, 9}, 15), (std::vector<int>{1, 0, 0, 1}));
+  EXPECT_EQ(HuffmanCodeLengths({0, 9, 0, 0}, 15), (std::vector<int>{0, 1, 1, 0}));
+  EXPECT_EQ(HuffmanCodeLengths({8, 4, 2, 1, 1}, 15), (std::vector<int>{1, 2, 3, 4, 4}));
+}
+
+}  // namespace
