@@ -4,15 +4,16 @@
 //   bench_deflate_bench [--level N] [--repeat R] CORPUS...
 //
 // A CORPUS is a file or a folder (taken recursively). Files are read into memory first, so
-// only compression is timed; each timing is the best of R runs. Every stream of ours is also
+// only compression is timed, as CPU time of the thread; each figure is the best of R runs,
+// ours and zlib's alternating. Every stream of ours is also
 // inflated with zlib and compared with its source, outside the timing.
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -93,16 +94,18 @@ std::vector<Bytes> Load(const std::string& path) {
   return files;
 }
 
+// CPU time of this thread: on a shared machine it moves far less with the load than wall time.
+double ThreadSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 template <class F>
-double BestSeconds(int repeat, F run) {
-  double best = 1e30;
-  for (int i = 0; i < repeat; i++) {
-    auto t0 = std::chrono::steady_clock::now();
-    run();
-    std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    best = std::min(best, d.count());
-  }
-  return best;
+double Seconds(F run) {
+  double t0 = ThreadSeconds();
+  run();
+  return ThreadSeconds() - t0;
 }
 
 }  // namespace
@@ -129,14 +132,18 @@ int main(int argc, char** argv) {
     for (auto& f : files) in += f.size();
     Bytes out;
     TDeflater deflater;
-    double tOurs = BestSeconds(repeat, [&] {
-      ours = 0;
-      for (auto& f : files) ours += OursOne(deflater, f, out, level);
-    });
-    double tZlib = BestSeconds(repeat, [&] {
-      zlib = 0;
-      for (auto& f : files) zlib += ZlibOne(f, out, level);
-    });
+    // The two alternate, so that a change of load hits both alike; the best run of each counts.
+    double tOurs = 1e30, tZlib = 1e30;
+    for (int i = 0; i < repeat; i++) {
+      tOurs = std::min(tOurs, Seconds([&] {
+        ours = 0;
+        for (auto& f : files) ours += OursOne(deflater, f, out, level);
+      }));
+      tZlib = std::min(tZlib, Seconds([&] {
+        zlib = 0;
+        for (auto& f : files) zlib += ZlibOne(f, out, level);
+      }));
+    }
     for (auto& f : files) {  // correctness, untimed: method 8 streams inflate, method 0 is a copy
       MemIO io;
       io.src = &f;
@@ -151,7 +158,7 @@ int main(int argc, char** argv) {
                 files.size(), in, ours, zlib, double(ours) / double(zlib), tOurs, tZlib,
                 tOurs / tZlib);
   }
-  std::printf("level %d; size = ours / zlib bytes, time = ours / zlib seconds (best of %d)\n",
+  std::printf("level %d; size = ours / zlib bytes, time = ours / zlib CPU seconds (best of %d)\n",
               level, repeat);
   if (failures) std::printf("%d files did NOT round-trip\n", failures);
   return failures ? 1 : 0;
