@@ -39,7 +39,7 @@ struct TInflateResult {
   bool FinalBlockEnded = false;   // the final block's end was reached
 };
 
-// A reusable decoder. It allocates its working memory (about 250 KB) once, in the constructor.
+// A reusable decoder. It allocates its working memory (about 310 KB) once, in the constructor.
 class TInflater {
 public:
   TInflater();

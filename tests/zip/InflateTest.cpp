@@ -548,6 +548,11 @@ TEST(Inflate, DamagedStreamsAreRefusedWithTheirReason) {
     for (unsigned s = 0; s < 15; ++s) cl[s] = 4;  // 15 of 16 four-bit codes
     cases.push_back({"incomplete code-length code", dynamic(PlainDynamic(2), cl, endOnly),
                      "incomplete code lengths"});
+    TBitWriter w;  // a code-length code without a single code (zlib reads on, then refuses)
+    w.Header(true, 2);
+    w.Bits(0, 5 + 5 + 4 + 19 * 3);
+    w.Bits(0, 300);
+    cases.push_back({"empty code-length code", w.Done(), "incomplete code lengths"});
   }
   {
     TDynamic d = PlainDynamic(2);
