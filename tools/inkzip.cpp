@@ -15,6 +15,13 @@
 #include "base/Paths.h"
 #include "base/Notify.h"
 #include "zip/VCLZip.h"
+#if __has_include("zip/VCLUnZipExtract.h")
+#include <cstdlib>
+
+#include "platform/TempFiles.h"
+#include "zip/VCLUnZipExtract.h"
+#define INKZIP_EXTRACTION 1
+#endif
 
 namespace {
 
@@ -43,7 +50,8 @@ const char* const kUsage =
     "  --progress   print every change of the total percentage with a timestamp\n"
     "list     one line per entry: uncompressed and compressed size, method, E when\n"
     "         encrypted, CRC-32, date and time, name\n"
-    "test, extract: not available yet (this build has no extraction).\n"
+    "test     decrypts, decodes and checks every entry (-P: the password)\n"
+    "extract  writes every entry below DIR, keeping the stored folders\n"
     "\n"
     "Exit status: 0 on success, 1 when the operation failed, 2 on a usage error.\n";
 
@@ -176,10 +184,89 @@ int List(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
+#ifdef INKZIP_EXTRACTION
+// test and extract: every entry decrypted, decoded and checked; test writes into a scratch
+// folder that is removed again. Failing entries are named on stderr; the status is 1 if any.
+int Extract(const std::vector<std::string>& args, bool testOnly) {
+  std::string password;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-P") {
+      if (i + 1 >= args.size()) throw TUsageError{"-P needs a value"};
+      password = args[++i];
+    } else if (!args[i].empty() && args[i][0] == '-') {
+      throw TUsageError{"unknown option " + args[i]};
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() != (testOnly ? 1u : 2u))
+    throw TUsageError{testOnly ? "test needs exactly one archive" : "extract needs an archive and a folder"};
+  const std::string archiveName = positional[0];
+  if (!FileExists(archiveName)) throw EFOpenError(archiveName);
+
+  std::string dest;
+  struct TScratch {
+    std::string Dir;
+    ~TScratch() {
+      if (!Dir.empty()) RemoveDir(Dir);
+    }
+  } scratch;
+  if (testOnly) {
+    std::string templ = GetTempDir() + "inkzip-test-XXXXXX";
+    if (!mkdtemp(templ.data())) throw EFCreateError(templ);
+    dest = scratch.Dir = templ;
+  } else {
+    dest = positional[1];
+    if (!DirectoryExists(dest) && !ForceDirectories(dest)) throw EFCreateError(dest);
+  }
+
+  TVCLUnZip unzip;
+  unzip.SetZipName(archiveName);
+  unzip.KeepZipOpen = true;
+  unzip.ReadZip();
+  TEntryExtractor extractor;
+  extractor.OnMessage = [](const std::string& caption, const std::string& text) { Fail(caption + ": " + text); };
+  int failed = 0;
+  const TSortedZip& files = *unzip.Files();
+  for (int i = 0; i < files.Count(); ++i) {
+    const TZipHeaderInfo& e = files.Item(i);
+    const std::string name = e.StoredName();
+    std::string path = testOnly ? dest + "/entry" : SafeOutputPath(dest, e.Directory, e.FileName, true);
+    const char* problem = nullptr;
+    if (path.empty()) {
+      problem = "unsafe name, not written";
+    } else if (e.FileName.empty()) {
+      if (!testOnly) ForceDirectories(path);  // a folder entry
+    } else {
+      if (!testOnly) ForceDirectories(ExtractFileDir(path));
+      switch (extractor.Extract(unzip.ZipStream(), e, path, password)) {
+        case TExtractResult::Extracted: break;
+        case TExtractResult::WrongPassword: problem = "wrong password"; break;
+        case TExtractResult::BadCrc: problem = "CRC-32 error"; break;
+        case TExtractResult::BadName: problem = "unsafe name, not written"; break;
+      }
+      if (testOnly) DeleteFile(path);
+    }
+    if (problem) {
+      ++failed;
+      std::printf("FAILED  %s: %s\n", name.c_str(), problem);
+    } else {
+      std::printf("%s  %s\n", testOnly ? "OK" : "extracted", name.c_str());
+    }
+  }
+  if (failed) {
+    Fail(std::to_string(failed) + " of " + std::to_string(files.Count()) + " entries failed");
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+#else
 int NotAvailable(const std::string& command) {
   Fail(command + " is not available yet: this build of inkzip has no extraction");
   return kExitFailed;
 }
+#endif
 
 }  // namespace
 
@@ -191,11 +278,19 @@ int main(int argc, char** argv) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h" || command == "help") {
       std::cout << kUsage;
+#ifndef INKZIP_EXTRACTION
+    std::cout << "\ntest and extract are not available yet: this build has no extraction.\n";
+#endif
       return kExitOk;
     }
     if (command == "create") return Create(rest);
     if (command == "list") return List(rest);
+#ifdef INKZIP_EXTRACTION
+    if (command == "test") return Extract(rest, true);
+    if (command == "extract") return Extract(rest, false);
+#else
     if (command == "test" || command == "extract") return NotAvailable(command);
+#endif
     throw TUsageError{"unknown command " + command};
   } catch (const TUsageError& e) {
     Fail(e.Text + " (see inkzip --help)");

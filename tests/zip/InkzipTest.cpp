@@ -49,8 +49,10 @@ TEST(Inkzip, ExitStatusesAndErrors) {
       {"create out.zip pages/a.htm nothere.htm", 1, "nothere.htm"},
       {"list junk.zip", 1, "Incomplete Zip File"},
       {"list none.zip", 1, "none.zip"},
+#if !__has_include("zip/VCLUnZipExtract.h")
       {"test out.zip", 1, "not available"},
       {"extract out.zip dest", 1, "not available"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -87,6 +89,16 @@ TEST(Inkzip, CreateThenListAndReaders) {
   r = Inkzip(dir, "list tree.zip");
   EXPECT_NE(r.out.find(" pages/sub/c.htm\n"), std::string::npos) << r.out;
   EXPECT_EQ(std::system(("unzip -tqq '" + (dir / "tree.zip") + "' >/dev/null").c_str()), 0);
+
+#if __has_include("zip/VCLUnZipExtract.h")
+  EXPECT_EQ(Inkzip(dir, "test -P MQRV5T out.zip").status, 0);
+  r = Inkzip(dir, "test -P WRONG out.zip");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  r = Inkzip(dir, "extract tree.zip dest");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.Read("dest/pages/sub/c.htm"), "<p>c</p>");
+#endif
 }
 
 }  // namespace
