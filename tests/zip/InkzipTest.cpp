@@ -29,6 +29,11 @@ TResult Inkzip(const TTempDir& dir, const std::string& args) {
   return r;
 }
 
+// test and extract come with the reader's extraction; a build without it says so in --help.
+bool HasExtraction(const TTempDir& dir) {
+  return Inkzip(dir, "--help").out.find("not available") == std::string::npos;
+}
+
 TEST(Inkzip, ExitStatusesAndErrors) {
   TTempDir dir;
   dir.Write("pages/a.htm", "<p>a</p>");
@@ -49,13 +54,14 @@ TEST(Inkzip, ExitStatusesAndErrors) {
       {"create out.zip pages/a.htm nothere.htm", 1, "nothere.htm"},
       {"list junk.zip", 1, "Incomplete Zip File"},
       {"list none.zip", 1, "none.zip"},
-#if !__has_include("zip/VCLUnZipExtract.h")
-      {"test out.zip", 1, "not available"},
-      {"extract out.zip dest", 1, "not available"},
-#endif
+      {"test", 2, "test needs exactly one archive"},
+      {"extract out.zip", 2, "extract needs an archive and a folder"},
   };
-  for (const Case& c : cases) {
+  const bool withExtraction = HasExtraction(dir);
+  for (Case c : cases) {
     SCOPED_TRACE(c.args);
+    if (!withExtraction && (std::string(c.args) == "test" || std::string(c.args) == "extract out.zip"))
+      c = {c.args, 1, "not available"};
     TResult r = Inkzip(dir, c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
@@ -90,7 +96,7 @@ TEST(Inkzip, CreateThenListAndReaders) {
   EXPECT_NE(r.out.find(" pages/sub/c.htm\n"), std::string::npos) << r.out;
   EXPECT_EQ(std::system(("unzip -tqq '" + (dir / "tree.zip") + "' >/dev/null").c_str()), 0);
 
-#if __has_include("zip/VCLUnZipExtract.h")
+  if (!HasExtraction(dir)) return;
   EXPECT_EQ(Inkzip(dir, "test -P MQRV5T out.zip").status, 0);
   r = Inkzip(dir, "test -P WRONG out.zip");
   EXPECT_EQ(r.status, 1);
@@ -98,7 +104,6 @@ TEST(Inkzip, CreateThenListAndReaders) {
   r = Inkzip(dir, "extract tree.zip dest");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.Read("dest/pages/sub/c.htm"), "<p>c</p>");
-#endif
 }
 
 }  // namespace
