@@ -325,7 +325,7 @@ TEST(VCLZip, CancellationLeavesNoArchive) {
   }
 }
 
-TEST(VCLZip, VanishedAndUnreadableSourcesAreSkippedWithoutEvent) {
+TEST(VCLZip, VanishedSourceIsSkippedWithoutEvent) {
   TPageFolder f;
   TVCLZip zip;
   TRecorder rec;
@@ -340,12 +340,19 @@ TEST(VCLZip, VanishedAndUnreadableSourcesAreSkippedWithoutEvent) {
   EXPECT_EQ(rec.started.size(), 3u);
   EXPECT_TRUE(rec.skipped.empty());
   rec.ExpectTotalRisesTo100();
+}
 
+TEST(VCLZip, UnreadableSourceIsSkippedWithoutEvent) {
   if (geteuid() == 0) GTEST_SKIP() << "root opens any file";
+  TPageFolder f;
   chmod((f.pages + "/index.htm").c_str(), 0);
-  TVCLZip second;
-  SetUpAsWizard(second, f.pages, f.dir / "second.zip");
-  EXPECT_EQ(second.Zip(), 2);
+  TVCLZip zip;
+  TRecorder rec;
+  rec.Attach(zip);
+  SetUpAsWizard(zip, f.pages, f.dir / "out.zip");
+  EXPECT_EQ(zip.Zip(), 3);
+  EXPECT_TRUE(rec.skipped.empty());
+  rec.ExpectTotalRisesTo100();
 }
 
 TEST(VCLZip, MissingPatternFolderFailsWithoutArchive) {
