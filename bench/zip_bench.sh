@@ -14,9 +14,9 @@ if [ ! -x "$INKZIP" ]; then
   echo "build inkzip first: cmake --build $BUILD --target inkzip" >&2
   exit 1
 fi
-if [ ! -d "$HTML" ] || ! command -v zip >/dev/null; then
+if [ ! -d "$HTML" ] || ! command -v zip >/dev/null || ! command -v bc >/dev/null; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get install -y -qq --no-install-recommends python3-doc zip >/dev/null
+  $SUDO apt-get install -y -qq --no-install-recommends python3-doc zip unzip bc >/dev/null
 fi
 
 WORK=$(mktemp -d)
