@@ -111,7 +111,7 @@ TEST(UnZip, CrcFailureDeletesTheOutputAndIsNotCounted) {
 }
 
 TEST(UnZip, DamagedArchivesRaiseTheReadersErrors) {
-  TArchive a("-0");
+  TArchive a;
   auto bytes = ReadFileBytes(a.zip);
   TTempDir dest;
   {
@@ -125,24 +125,29 @@ TEST(UnZip, DamagedArchivesRaiseTheReadersErrors) {
     }
   }
   {
-    SCOPED_TRACE("data shorter than its size");
-    // Raise the first entry's compressed size in its central header beyond the archive: its
-    // stored data then runs out before the size is used up.
-    TVCLUnZip probe;
-    WriteFileBytes(a.zip, bytes);
-    probe.SetZipName(a.zip);
-    probe.ReadZip();
-    auto damaged = bytes;
-    uint32_t central = probe.Files()->Item(0).CentralOffset;
-    damaged[central + 20 + 3] = 0x7F;
-    WriteFileBytes(a.zip, damaged);
+    SCOPED_TRACE("Deflate data that stops before its final block");
+    // Half of a raw Deflate stream stored as an entry, then marked as method 8 in both headers.
+    const std::string zip = dest / "cut.zip";
+    ASSERT_EQ(Sh("python3 -c \"import zipfile,zlib,sys\n"
+                 "c=zlib.compressobj(9,zlib.DEFLATED,-15)\n"
+                 "d=c.compress(bytes(range(256))*400)+c.flush()\n"
+                 "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                 "z.writestr('a.bin',d[:len(d)//2])\n"
+                 "z.close()\n"
+                 "b=bytearray(open(sys.argv[1],'rb').read())\n"
+                 "b[8]=8\n"
+                 "i=b.find(b'PK\\x01\\x02')\n"
+                 "b[i+10]=8\n"
+                 "open(sys.argv[1],'wb').write(b)\" " + zip),
+              0);
+    TTempDir out;
     try {
-      ExtractArchive(a.zip, dest.Path(), "MQRV5T");
+      ExtractArchive(zip, out.Path(), "");
       FAIL();
     } catch (const Exception& e) {
       EXPECT_STREQ(e.what(), "Premature end of file reached");
     }
-    EXPECT_TRUE(dest.List().empty());  // the partial output is not kept
+    EXPECT_TRUE(out.List().empty());  // the partial output is not kept
   }
 }
 
