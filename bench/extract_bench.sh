@@ -31,7 +31,10 @@ PY
 for name in html text; do
   zip="$work/$name.zip"
   mkdir -p "$work/ours-$name" "$work/unzip-$name"
-  read -r ours count < <("$prog" "$zip" "$work/ours-$name" MQRV5T)
+  # Both timed the same way, as whole processes (start-up included).
+  start=$(date +%s.%N)
+  read -r _ count < <("$prog" "$zip" "$work/ours-$name" MQRV5T)
+  ours=$(echo "$(date +%s.%N) - $start" | bc -l)
   start=$(date +%s.%N)
   unzip -qq -o -P MQRV5T "$zip" -d "$work/unzip-$name"
   theirs=$(echo "$(date +%s.%N) - $start" | bc -l)
