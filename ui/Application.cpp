@@ -37,12 +37,14 @@ void TApplication::RemoveForm(TForm* form) {
 
 void TApplication::Run() {
   if (!MainForm_) return;
-  while (!Terminated_) Fl::wait(1.0);
+  while (!Terminated_) HandleMessage();
   for (TForm* f : Forms_) f->hide();
   DestroyForms();
 }
 
 void TApplication::ProcessMessages() { Fl::check(); }
+
+void TApplication::HandleMessage() { Fl::wait(kLoopSlice); }
 
 void TApplication::Terminate() { Terminated_ = true; }
 

@@ -36,6 +36,10 @@ public:
   void Run();
   // Handles the pending window messages (repaints, input, timers) and returns.
   void ProcessMessages();
+  // Waits for the next message (at most kLoopSlice seconds, so that a state changed by a
+  // timer is seen) and handles it. The loops of Run and of the modal windows use it.
+  static void HandleMessage();
+  static constexpr double kLoopSlice = 0.05;
   // Asks the loop to end; Run returns once the current handler is done.
   void Terminate();
   bool Terminated() const { return Terminated_; }

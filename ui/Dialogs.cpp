@@ -21,9 +21,6 @@
 #include "ui/Colors.h"
 #include "ui/FileFilter.h"
 
-// Some FLTK headers bring in X11's None macro, which would hide TMsgIcon::None.
-#undef None
-
 namespace {
 
 constexpr int kMaxInputLength = 255;
@@ -42,7 +39,7 @@ TIconLook LookOf(TMsgIcon icon) {
     case TMsgIcon::Warning: return {"!", 0xE0A000, "Avertissement"};
     case TMsgIcon::Information: return {"i", 0x2060C0, "Information"};
     case TMsgIcon::Question: return {"?", 0x2060C0, "Confirmation"};
-    case TMsgIcon::None: break;
+    case TMsgIcon::NoIcon: break;
   }
   return {nullptr, 0, nullptr};
 }
@@ -58,7 +55,7 @@ std::string CaptionFor(const std::string& caption, TMsgIcon icon) {
 
 struct TBoxSpec {
   std::string Caption, Text;
-  TMsgIcon Icon = TMsgIcon::None;
+  TMsgIcon Icon = TMsgIcon::NoIcon;
   std::vector<std::string> Buttons;
   int DefaultButton = 0;  // answered by Enter
   int EscapeButton = -1;  // answered by Escape; -1: Escape does nothing
@@ -164,7 +161,7 @@ int RunBox(const TBoxSpec& spec) {
   box.position(sx + (sw - w) / 2, sy + (sh - h) / 2);
   box.show();
   if (input) input->take_focus();
-  while (!box.Done && box.shown()) Fl::wait();
+  while (!box.Done && box.shown()) TApplication::HandleMessage();
   box.hide();
   if (input && box.Result == 0) *spec.Input = input->value();
   return box.Done ? box.Result : -1;
@@ -228,7 +225,7 @@ private:
     if (!name.empty()) chooser.value(name.c_str());
     while (true) {
       chooser.show();
-      while (chooser.shown()) Fl::wait();
+      while (chooser.shown()) TApplication::HandleMessage();
       if (!chooser.value() || chooser.count() == 0) return false;
       const std::string chosen = ApplyDefaultExt(chooser.value(), o.DefaultExt);
       if (o.FileMustExist && !FileExists(chosen)) {

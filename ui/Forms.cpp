@@ -49,7 +49,7 @@ int TForm::ShowModal() {
   ModalResult = mrNone;
   set_modal();
   Show();
-  while (shown() && ModalResult == mrNone && !Application.Terminated()) Fl::wait();
+  while (shown() && ModalResult == mrNone && !Application.Terminated()) TApplication::HandleMessage();
   hide();
   set_non_modal();
   return ModalResult == mrNone ? mrCancel : ModalResult;

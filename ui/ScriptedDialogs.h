@@ -24,7 +24,7 @@ public:
     TKind Kind;
     std::string Caption;  // the caption asked for; the FLTK box may fall back to a default
     std::string Text;     // message, question or input prompt; file dialogs: Title
-    TMsgIcon Icon = TMsgIcon::None;
+    TMsgIcon Icon = TMsgIcon::NoIcon;
     std::string Value;    // input box: the value it opened with
     TFileDialogOptions File;  // file dialogs: the options as given
   };
@@ -58,7 +58,7 @@ public:
   }
   bool InputBox(const std::string& caption, const std::string& prompt,
                 std::string& value) override {
-    Shown.push_back({TKind::Input, caption, prompt, TMsgIcon::None, value, {}});
+    Shown.push_back({TKind::Input, caption, prompt, TMsgIcon::NoIcon, value, {}});
     const TAnswerSpec a = Next();
     if (!a.Accept) return false;
     value = a.Text.substr(0, 255);
@@ -86,7 +86,7 @@ private:
     return a;
   }
   bool File(TKind kind, TFileDialogOptions& options) {
-    Shown.push_back({kind, options.Title, options.Title, TMsgIcon::None, {}, options});
+    Shown.push_back({kind, options.Title, options.Title, TMsgIcon::NoIcon, {}, options});
     const TAnswerSpec a = Next();
     if (!a.Accept) return false;
     options.FileName = a.Text;
