@@ -1,0 +1,59 @@
+// The eight values of one project and the page widgets that hold them.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "wizard/PageWidgets.h"
+
+constexpr const char* ApplicationTitle = "Inkforge Wizard";
+
+struct ProjectSettings {
+  std::string Title;
+  std::optional<std::string> Prompt;  // confirmation prompt
+  std::optional<std::string> InitText;
+  std::string PageFolder;
+  std::string DefaultPage;  // bare file name, "" when none is selected
+  std::optional<std::string> AccessPassword;
+  std::optional<std::string> FinishedMessage;
+  std::string TargetFile;
+};
+
+// The page widgets of the wizard window that store a project. The window builds one over
+// its own widgets; the widgets must outlive it.
+struct TWizardFields {
+  TEditControl& Titre;
+  TOptionalChoice Prompt;    // cnon, coui, prompt
+  TOptionalChoice InitText;  // cno, cyes, init
+  TEditControl& rep;
+  TFileListBox& fichiers;
+  TOptionalChoice AccessPassword;   // cnein, cja, passe
+  TOptionalChoice FinishedMessage;  // cnone, couais, tmessage
+  TEditControl& fichier;
+};
+
+// Reads the eight values from the widgets.
+ProjectSettings ReadSettings(const TWizardFields& fields);
+
+// A complete set of page widgets held in memory, in the wizard's initial state: empty texts,
+// every "no" choice selected and its edit disabled and silver.
+class TWizardModel {
+public:
+  TWizardModel();
+  TWizardModel(const TWizardModel&) = delete;
+  TWizardModel& operator=(const TWizardModel&) = delete;
+
+  TEdit Titre;
+  TRadioButton cnon{true}, coui;
+  TEdit prompt{false, TColor::clSilver};
+  TRadioButton cno{true}, cyes;
+  TEdit init{false, TColor::clSilver};
+  TEdit rep;
+  TFileListBox fichiers;
+  TRadioButton cnein{true}, cja;
+  TEdit passe{false, TColor::clSilver};
+  TRadioButton cnone{true}, couais;
+  TEdit tmessage{false, TColor::clSilver};
+  TEdit fichier;
+
+  TWizardFields Fields;
+};
