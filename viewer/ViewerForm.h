@@ -1,19 +1,23 @@
 // The viewer's window: a thin FLTK shell that shows what Tfhtml says.
 #pragma once
-#include <FL/Fl_Box.H>
 #include <memory>
 
 #include "ui/Controls.h"
 #include "ui/Forms.h"
 #include "ui/Timer.h"
 #include "viewer/uhtml.h"
+#include "widgets/Ani95.h"
+#include "widgets/AppVisible.h"
+#include "widgets/Resfix.h"
 
 class TfhtmlForm : public TForm, public TfhtmlView {
 public:
   TfhtmlForm();
   ~TfhtmlForm() override;
 
-  Fl_Box* anim = nullptr;        // animation strip (no clip is shipped with the viewer)
+  TAnimation* anim = nullptr;
+  TResolutionFix res;
+  THideAppBtn app;
   TProgressBar* jauge = nullptr;
   TLabel* texte = nullptr;
   TTimer tic;
