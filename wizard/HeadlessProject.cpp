@@ -39,7 +39,13 @@ ProjectSettings PrepareProject(const std::string& path, const std::string& targe
   TWizardModel model;
   TWizardFields& f = model.Fields;
   TFirstMessage dialogs;
-  bool loaded = LoadProject(f, path, dialogs);
+  bool loaded = false;
+  try {
+    loaded = LoadProject(f, path, dialogs);
+  } catch (const Exception&) {
+    // A folder that is gone is told first; the page list's error that follows says less.
+    if (!dialogs.Shown) throw;
+  }
   if (dialogs.Shown || !loaded) throw EProjectRefused(dialogs.Text);
   if (!targetOverride.empty()) f.fichier.SetText(targetOverride);
 
