@@ -1,0 +1,218 @@
+// Embedded file store and its compressed container.
+#include "embed/FileSrc.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <vector>
+
+#include "base/FileSystem.h"
+#include "base/Paths.h"
+#include "platform/TempFiles.h"
+
+namespace {
+constexpr char kSignature[6] = {'P', 'M', 'C', 'S', '1', '0'};
+constexpr int32_t kMaxRecord = kLzMaxStored;  // longest block record's B
+constexpr size_t kCopyChunk = 1 << 16;
+constexpr int kMaxTempTries = 100000;
+
+void PutI32(TStream& s, int32_t v) {
+  uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(uint32_t(v) >> 24)};
+  s.WriteBuffer(b, 4);
+}
+
+int32_t GetI32(TStream& s) {
+  uint8_t b[4];
+  s.ReadBuffer(b, 4);
+  return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+}
+
+// Reads until count bytes came or the source ends; returns how many came.
+long ReadFull(TStream& s, uint8_t* buf, long count) {
+  long done = 0;
+  while (done < count) {
+    long n = s.Read(buf + done, count - done);
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+[[noreturn]] void DamagedContainer(const std::string& what) {
+  throw ELzrw1KHCompressor("LZRW1KH : damaged compressed data (" + what + ")");
+}
+
+// A stream over a file handle it owns (the exclusively created temporary file).
+class THandleStream : public TStream {
+public:
+  explicit THandleStream(THandle h) : FHandle(h) {}
+  ~THandleStream() override { FileClose(FHandle); }
+  long Read(void* buffer, long count) override {
+    long long n = FileRead(FHandle, buffer, size_t(count));
+    return n < 0 ? 0 : long(n);
+  }
+  long Write(const void* buffer, long count) override {
+    long long n = FileWrite(FHandle, buffer, size_t(count));
+    return n < 0 ? 0 : long(n);
+  }
+  int64_t Seek(int64_t offset, int origin) override { return FileSeek(FHandle, offset, origin); }
+
+private:
+  THandle FHandle;
+};
+
+const TComponentClassRegistration<TFileSource> kRegistration;
+}  // namespace
+
+// ---- TCompressStream ----
+
+TCompressStream::TCompressStream() { std::memcpy(Signature, kSignature, sizeof Signature); }
+
+void TCompressStream::CompressData(TStream& Source, TStream& Dest, int64_t Count) {
+  Dest.WriteBuffer(Signature, sizeof Signature);
+  int64_t P = Dest.GetPosition();
+  PutI32(Dest, 0);  // T, filled in at the end
+  // The coder may write up to 6 bytes past the block length before it falls back to verbatim.
+  std::vector<uint8_t> in(kLzMaxBlock), out(kLzDestRoom);
+  int64_t T = 0;
+  while (Count > 0) {
+    long want = long(std::min<int64_t>(Count, kLzMaxBlock));
+    long n = ReadFull(Source, in.data(), want);
+    if (n < want) throw EReadError(msg::ReadError);  // the source shrank while being stored
+    uint16_t B = LzCompressBlock(in.data(), uint16_t(n), out.data());
+    T += B + 4;
+    if (T > std::numeric_limits<int32_t>::max())
+      throw Exception("The file is too large to be stored (2 GB at most)");
+    PutI32(Dest, B);
+    Dest.WriteBuffer(out.data(), B);
+    Count -= n;
+  }
+  int64_t E = Dest.GetPosition();
+  Dest.SetPosition(P);
+  PutI32(Dest, int32_t(T));
+  Dest.SetPosition(E);
+}
+
+void TCompressStream::ExpandData(TStream& Source, TStream& Dest) {
+  char sig[sizeof Signature];
+  Source.ReadBuffer(sig, sizeof sig);
+  if (std::memcmp(sig, Signature, sizeof sig) != 0) throw Exception("Wrong file type");
+  int32_t T = GetI32(Source);
+  if (T < 0) DamagedContainer("negative total length");
+  std::vector<uint8_t> in(kLzMaxStored), out(kLzMaxBlock);
+  while (T > 0) {
+    int32_t B = GetI32(Source);
+    if (B < 1 || B > kMaxRecord) DamagedContainer("block length " + IntToStr(B));
+    if (int64_t(B) + 4 > T) DamagedContainer("block longer than the total length");
+    Source.ReadBuffer(in.data(), B);
+    uint16_t m = LzExpandBlock(in.data(), uint16_t(B), out.data());
+    Dest.WriteBuffer(out.data(), m);
+    T -= B + 4;
+  }
+}
+
+// ---- TFileSource ----
+
+TFileSource::TFileSource(TComponent* AOwner) : TComponent(AOwner) {}
+
+TFileSource::~TFileSource() { DeleteTempFile(); }
+
+void TFileSource::SetCompress(bool value) {
+  FCompress = value;
+  if (value) FStore = true;
+}
+
+std::string TFileSource::GetFileName() const { return FileExists(FFileName) ? FFileName : std::string(); }
+
+void TFileSource::SetFileName(const std::string& value) {
+  DeleteTempFile();
+  FFileName = value;
+  FIsTemporary = false;
+  FExtension = ExtractFileExt(value);
+}
+
+void TFileSource::DeleteTempFile() {
+  if (FIsTemporary) DeleteFile(FFileName);
+}
+
+int TFileSource::MakeTempHandle(std::string& path) {
+  time_t now = time(nullptr);
+  struct tm lt;
+  localtime_r(&now, &lt);
+  std::string base = ExcludeTrailingPathDelimiter(GetTempDir()) + "/~fs" + IntToStr(lt.tm_sec);
+  // The extension comes from a description: it must not lead the name out of the folder.
+  if (FExtension.find('/') != std::string::npos || FExtension.find('\0') != std::string::npos)
+    throw EFOpenError(base + "0" + FExtension);
+  for (int N = 0; N < kMaxTempTries; ++N) {
+    path = base + IntToStr(N) + FExtension;
+    THandle h = FileCreateExclusive(path, 0600);
+    if (h >= 0) return h;
+    if (errno != EEXIST) break;
+  }
+  throw EFOpenError(path);
+}
+
+std::string TFileSource::MakeTempFile() {
+  std::string path;
+  FileClose(MakeTempHandle(path));
+  return path;
+}
+
+void TFileSource::GetPropertyInfo(TPropList& props) const {
+  TComponent::GetPropertyInfo(props);
+  using C = TFileSource;
+  props.push_back(BooleanProperty<C>("Compress", &C::GetCompress, &C::SetCompress));
+  props.push_back(StringProperty<C>("DisplayLabel", &C::GetDisplayLabel, &C::SetDisplayLabel).NotEmpty());
+  props.push_back(StringProperty<C>("Extension", &C::GetExtension, &C::SetExtension).NotEmpty());
+  props.push_back(StringProperty<C>("FileName", &C::GetFileName, &C::SetFileName)
+                      .NotEmpty()
+                      .StoredIf<C>([](const C& c) { return !c.GetStore(); }));
+  props.push_back(BooleanProperty<C>("Store", &C::GetStore, &C::SetStore));
+}
+
+void TFileSource::DefineProperties(TFiler& filer) {
+  TComponent::DefineProperties(filer);
+  filer.DefineBinaryProperty(
+      "FileData", [this](TStream& s) { ReadFileData(s); }, [this](TStream& s) { WriteFileData(s); },
+      FStore);
+}
+
+void TFileSource::WriteFileData(TStream& Stream) {
+  if (!FileExists(FFileName))
+    throw Exception(GetName() + " cannot store file: " + FFileName + " (file is missing)");
+  TFileStream file(FFileName, fmOpenRead | fmShareDenyWrite);
+  int64_t Count = file.GetSize();
+  if (FCompress) {
+    TCompressStream cs;
+    cs.CompressData(file, Stream, Count);
+  } else {
+    if (Count > std::numeric_limits<int32_t>::max())
+      throw Exception("The file is too large to be stored (2 GB at most)");
+    PutI32(Stream, int32_t(Count));
+    if (Count > 0) Stream.CopyFrom(file, Count);
+  }
+}
+
+void TFileSource::ReadFileData(TStream& Stream) {
+  std::string path;
+  THandle h = MakeTempHandle(path);
+  // Registered before anything can fail, so a damaged payload leaves no file behind.
+  FFileName = path;
+  FIsTemporary = true;
+  THandleStream file(h);
+  if (FCompress) {
+    TCompressStream cs;
+    cs.ExpandData(Stream, file);
+    return;
+  }
+  int32_t L = GetI32(Stream);
+  if (L < 0) throw EReadError(msg::ReadError);
+  std::vector<uint8_t> buf(std::min<size_t>(size_t(L), kCopyChunk));
+  for (int64_t left = L; left > 0;) {
+    long n = long(std::min<int64_t>(left, int64_t(buf.size())));
+    Stream.ReadBuffer(buf.data(), n);
+    file.WriteBuffer(buf.data(), n);
+    left -= n;
+  }
+}
