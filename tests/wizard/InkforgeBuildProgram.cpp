@@ -17,7 +17,7 @@ const std::string kProgram = std::string(INK_BINARY_DIR) + "/wizard/inkforge-bui
 const std::string kViewer = INK_VIEWER_PADDED;
 
 class InkforgeBuildProgram : public ::testing::Test {
-protected:
+public:  // the failure cases arrange through the fixture
   void SetUp() override {
     dir.Write("site/index.htm", "<html>Hello</html>");
     dir.Write("site/style.css", "body {}");
