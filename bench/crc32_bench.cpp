@@ -54,7 +54,7 @@ int main() {
 
   std::printf("CRC-32 over %d x %zu MB (results %s)\n", kPasses, kBufferSize >> 20,
               ours == theirs && ours == bytewise ? "agree" : "DIFFER");
-  std::printf("  UpdateCRC32 (sliced by 8)  %8.0f MB/s\n", oursMBps);
+  std::printf("  UpdateCRC32 (sliced by 16) %8.0f MB/s\n", oursMBps);
   std::printf("  zlib crc32                 %8.0f MB/s\n", zlibMBps);
   std::printf("  byte-wise table loop       %8.0f MB/s\n", byteMBps);
   std::printf("  ours / zlib                %8.2f\n", oursMBps / zlibMBps);

@@ -8,7 +8,7 @@ const uint32_t* CrcTable();
 // One byte: table[(crc ^ b) & 0xFF] ^ (crc >> 8).
 inline uint32_t UpdCRC(uint32_t crc, uint8_t b) { return CrcTable()[(crc ^ b) & 0xFF] ^ (crc >> 8); }
 // The register over a buffer, without the initial or final complement; the same result as
-// applying UpdCRC byte by byte, computed eight bytes at a time.
+// applying UpdCRC byte by byte, computed sixteen bytes at a time.
 uint32_t UpdateCRC32(uint32_t crc, const void* data, size_t len);
 // CRC-32 of a whole buffer: starts at 0xFFFFFFFF and is complemented at the end.
 inline uint32_t Crc32Of(const void* data, size_t len) {
