@@ -75,7 +75,7 @@ seen=$(sort "$root/seen" 2>/dev/null | tr '\n' ' ')
 # --- Stopped by SIGTERM while packing a large folder: no temporary file, no output.
 mkdir -p "$root/big"
 cp "$root/examples/site/index.htm" "$root/big/"
-head -c 60000000 /dev/urandom > "$root/big/data.bin"
+head -c 30000000 /dev/urandom > "$root/big/data.bin"
 sed -e 's|examples/site|big|' -e 's|build/sample-inkfolio|out/big|' examples/sample.ifp > big.ifp
 "$builder" big.ifp 2> "$root/big.err" & pid=$!
 for _ in $(seq 200); do grep -q 'compressing' "$root/big.err" && break; sleep 0.05; done
