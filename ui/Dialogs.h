@@ -6,8 +6,12 @@
 #include <memory>
 #include <string>
 
-// Icon of a message box.
-enum class TMsgIcon { None, Information, Warning, Error, Question };
+// Icon of a message box. X11's headers define None as a macro: in code that includes
+// them, write TMsgIcon::NoIcon (the same value).
+#pragma push_macro("None")
+#undef None
+enum class TMsgIcon { None, Information, Warning, Error, Question, NoIcon = None };
+#pragma pop_macro("None")
 
 // How a Yes/No question was answered. Closing the box with its close box is told apart,
 // since some callers count it as yes.

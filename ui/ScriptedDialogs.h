@@ -1,0 +1,107 @@
+// A TDialogs for tests: answers from a queue and records every dialog shown. Install it
+// with TScriptedDialogsScope (restores the previous dialogs on scope exit).
+//
+//   TScriptedDialogs d;
+//   TScriptedDialogsScope use(d);
+//   d.Answers.push_back(TScriptedDialogs::Yes());
+//   ... code under test ...
+//   ASSERT_EQ(d.Shown.size(), 1u);
+//   EXPECT_EQ(d.Shown[0].Text, "Do you wish to close Inkforge Wizard ?");
+#pragma once
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ui/Dialogs.h"
+
+class TScriptedDialogs : public TDialogs {
+public:
+  enum class TKind { Message, YesNo, Input, Open, Save };
+
+  // What one dialog showed.
+  struct TShown {
+    TKind Kind;
+    std::string Caption;  // the caption asked for; the FLTK box may fall back to a default
+    std::string Text;     // message, question or input prompt; file dialogs: Title
+    TMsgIcon Icon = TMsgIcon::NoIcon;
+    std::string Value;    // input box: the value it opened with
+    TFileDialogOptions File;  // file dialogs: the options as given
+  };
+
+  // One answer: Accept (OK/Yes/chosen) or not; Text is the typed value or the chosen path.
+  struct TAnswerSpec {
+    bool Accept = true;
+    TAnswer YesNo = TAnswer::Yes;
+    std::string Text;
+  };
+  static TAnswerSpec Yes() { return {true, TAnswer::Yes, {}}; }
+  static TAnswerSpec No() { return {false, TAnswer::No, {}}; }
+  static TAnswerSpec Closed() { return {false, TAnswer::Closed, {}}; }
+  static TAnswerSpec Ok(const std::string& text = {}) { return {true, TAnswer::Yes, text}; }
+  static TAnswerSpec Cancel() { return {false, TAnswer::No, {}}; }
+
+  // Answers for questions, input boxes and file dialogs, in order; message boxes take none.
+  // A question asked with the queue empty throws std::logic_error (the test forgot one),
+  // unless DefaultAnswer is set.
+  std::deque<TAnswerSpec> Answers;
+  bool HasDefault = false;
+  TAnswerSpec DefaultAnswer;
+  std::vector<TShown> Shown;
+
+  void MessageBox(const std::string& caption, const std::string& text, TMsgIcon icon) override {
+    Shown.push_back({TKind::Message, caption, text, icon, {}, {}});
+  }
+  TAnswer AskYesNo(const std::string& caption, const std::string& text, TMsgIcon icon) override {
+    Shown.push_back({TKind::YesNo, caption, text, icon, {}, {}});
+    return Next().YesNo;
+  }
+  bool InputBox(const std::string& caption, const std::string& prompt,
+                std::string& value) override {
+    Shown.push_back({TKind::Input, caption, prompt, TMsgIcon::NoIcon, value, {}});
+    const TAnswerSpec a = Next();
+    if (!a.Accept) return false;
+    value = a.Text.substr(0, 255);
+    return true;
+  }
+  bool OpenFile(TFileDialogOptions& options) override { return File(TKind::Open, options); }
+  bool SaveFile(TFileDialogOptions& options) override { return File(TKind::Save, options); }
+
+  // The texts of the shown dialogs, in order.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> t;
+    for (const TShown& s : Shown) t.push_back(s.Text);
+    return t;
+  }
+
+private:
+  TAnswerSpec Next() {
+    if (Answers.empty()) {
+      if (HasDefault) return DefaultAnswer;
+      throw std::logic_error("TScriptedDialogs: no answer queued for \"" + Shown.back().Text +
+                             "\"");
+    }
+    TAnswerSpec a = Answers.front();
+    Answers.pop_front();
+    return a;
+  }
+  bool File(TKind kind, TFileDialogOptions& options) {
+    Shown.push_back({kind, options.Title, options.Title, TMsgIcon::NoIcon, {}, options});
+    const TAnswerSpec a = Next();
+    if (!a.Accept) return false;
+    options.FileName = a.Text;
+    return true;
+  }
+};
+
+// Installs a TDialogs for the life of the scope.
+class TScriptedDialogsScope {
+public:
+  explicit TScriptedDialogsScope(TDialogs& d) : Previous_(&Dialogs()) { SetDialogs(&d); }
+  ~TScriptedDialogsScope() { SetDialogs(Previous_); }
+  TScriptedDialogsScope(const TScriptedDialogsScope&) = delete;
+  TScriptedDialogsScope& operator=(const TScriptedDialogsScope&) = delete;
+
+private:
+  TDialogs* Previous_;
+};
