@@ -6,7 +6,7 @@
 # the build (also when it is stopped by SIGTERM) nor by the Inkfolio.
 #   build_e2e.sh INKFORGE_BUILD PADDED_VIEWER SOURCE_DIR
 set -u
-builder=$1 viewer=$2 src=$3
+builder=$(realpath "$1") viewer=$(realpath "$2") src=$(realpath "$3")
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 failures=0
@@ -53,17 +53,18 @@ printf '[Desktop Entry]\nType=Application\nName=Fake\nExec=%s %%u\n' "$root/bin/
   > "$root/data/applications/fake-browser.desktop"
 XDG_CONFIG_HOME=$root/config XDG_CONFIG_DIRS=$root/none XDG_DATA_HOME=$root/data \
   XDG_DATA_DIRS=$root/none "$out" & pid=$!
-# The finished message comes when the browser has ended; it is answered with Return.
-if wid=$(timeout 30 xdotool search --sync --name '^Inkforge Sample Pages$' | head -1); then
-  for _ in $(seq 100); do [ -s "$root/seen" ] && break; sleep 0.1; done
-  sleep 1.5
-  for w in $(xdotool search --name '^Inkforge Sample Pages$'); do
-    xdotool windowactivate --sync "$w" 2>/dev/null; xdotool key --window "$w" Return
+# The finished message comes when the browser has ended; it is answered with Return until the
+# Inkfolio ends.
+for _ in $(seq 300); do [ -s "$root/seen" ] && break; sleep 0.1; done
+[ -s "$root/seen" ] || fail "run: the browser was not started"
+sleep 1.2
+for _ in $(seq 60); do
+  kill -0 $pid 2>/dev/null || break
+  for w in $(xdotool search --name '^Inkforge Sample Pages$' 2>/dev/null); do
+    xdotool windowactivate --sync "$w" >/dev/null 2>&1; xdotool key --window "$w" Return >/dev/null 2>&1
   done
-else
-  fail "run: no window of the Inkfolio"
-fi
-for _ in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  sleep 0.5
+done
 if kill -0 $pid 2>/dev/null; then kill -KILL $pid; fail "run: the Inkfolio did not end"; fi
 wait $pid || fail "run: exit status $?"
 grep -qE "^file://$root/tmp/ifx[0-9A-F]{1,4}/index\.htm\$" "$root/args" 2>/dev/null ||
