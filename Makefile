@@ -1,5 +1,6 @@
 # Quick start: `make run` builds and starts the program, `make test` builds and runs every test.
-# Both install what a fresh Debian 12 machine lacks first (scripts/install-deps.sh).
+# Both install what a fresh Debian 12 machine lacks first (scripts/install-deps.sh); the
+# tests run under a private Xvfb server (scripts/with-xvfb.sh).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -21,7 +22,7 @@ run: build
 	@bash scripts/run.sh $(BUILD)
 
 test: build
-	@cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(BUILD) && ../scripts/with-xvfb.sh ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The tests once more under AddressSanitizer and UBSan, in a build folder of their own.
 asan:

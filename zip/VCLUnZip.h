@@ -69,6 +69,24 @@ public:
   std::function<void()> ProcessMessages;     // lets the application process pending messages
   std::function<void(bool busy)> BusyCursor;  // hourglass on / back to normal
 
+  // ---- Extraction (VCLUnZipExtract.cpp) ----
+  // The total percentage of the bytes extracted by the current UnZip run.
+  std::function<void(TObject& sender, int percent)> OnTotalPercentDone;
+  // The reader's message boxes ("Unknown Compression Method" captioned "Zip Error", ...).
+  std::function<void(const std::string& caption, const std::string& text)> OnMessage;
+  // Extracts the selected entries (DoAll: every named entry; otherwise those whose name
+  // matches a FilesList pattern, letter case ignored) into DestDir, which is created when
+  // missing and is the current folder during the run. Returns the number extracted: an entry
+  // whose check byte does not match the password is skipped but counted, one whose CRC-32
+  // fails is deleted and not counted, one whose name would leave DestDir is not written nor
+  // counted. Raises the directory's errors, EFatalZipError "Premature end of file reached",
+  // EFCreateError for an output that cannot be created.
+  int UnZip();
+  // One line per entry, in the view's order: name, "#" when encrypted, "@" when commented,
+  // then tab-separated date, time, sizes, rate, method and folder.
+  void FillList(TStringList& lines);
+  bool Selected(const TZipHeaderInfo& entry) const;
+
   // ---- The directory ----
   // Reads the archive's directory unless the one held is still current (same file date and
   // size). Raises EFOpenError when the file cannot be opened, EIncompleteZip when it has no

@@ -78,7 +78,7 @@ public:
   std::function<void(TObject& sender, const std::string& fName, int64_t uncompressedSize,
                      int64_t compressedSize, int64_t currentZipSize)> OnEndZip;
   std::function<void(TObject& sender, int percent)> OnFilePercentDone;
-  std::function<void(TObject& sender, int percent)> OnTotalPercentDone;
+  // OnTotalPercentDone is the reader's event (TVCLUnZip), raised by Zip as well.
   std::function<void(TObject& sender, TSkipReason reason, int fileIndex)> OnSkippingFile;
   std::function<void(TObject& sender, const std::string& fName)> OnNoSuchFile;
   std::function<void(TObject& sender, const std::string& fName, bool& skip)> OnDisposeFile;

@@ -1,0 +1,52 @@
+// A fake web browser registered through a temporary XDG config/data home: a shell script that
+// records its arguments and the files beside the page it was given, then waits or exits.
+#pragma once
+#include <string>
+#include <sys/stat.h>
+
+#include "platform/BrowserLookup.h"
+#include "tests/support/TempDir.h"
+
+class TFakeBrowser {
+public:
+  // sleepSeconds: how long the browser "runs" before it ends. exec: the Exec line's
+  // arguments after the program.
+  explicit TFakeBrowser(double sleepSeconds = 0, const std::string& execArgs = "--new-window %u") {
+    const std::string script = FHome / "bin/fake browser";
+    FHome.Write("bin/fake browser",
+                "#!/bin/sh\n"
+                "rec='" + FHome.Path() + "'\n"
+                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$rec/args.tmp\"\n"
+                "last=''; for a in \"$@\"; do last=\"$a\"; done\n"
+                "p=\"${last#file://}\"\n"
+                "ls -A \"$(dirname \"$p\")\" > \"$rec/seen.tmp\" 2>/dev/null\n"
+                "mv \"$rec/seen.tmp\" \"$rec/seen\"; mv \"$rec/args.tmp\" \"$rec/args\"\n"
+                "sleep " + std::to_string(sleepSeconds) + "\n");
+    chmod(script.c_str(), 0755);
+    FHome.Write("config/mimeapps.list", "[Default Applications]\ntext/html=fakebrowser.desktop;\n");
+    FHome.Write("data/applications/fakebrowser.desktop",
+                "[Desktop Entry]\nType=Application\nName=Fake\nExec=\"" + script + "\" " + execArgs + "\n");
+  }
+  TXdgDirs Dirs() const {
+    TXdgDirs d;
+    d.ConfigHome = FHome / "config";
+    d.ConfigDirs = {FHome / "none"};
+    d.DataHome = FHome / "data";
+    d.DataDirs = {FHome / "none"};
+    return d;
+  }
+  // Sets the XDG variables of this process (for programs started from it).
+  void Export() const {
+    setenv("XDG_CONFIG_HOME", (FHome / "config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", (FHome / "none").c_str(), 1);
+    setenv("XDG_DATA_HOME", (FHome / "data").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (FHome / "none").c_str(), 1);
+  }
+  bool Ran() const { return !FHome.Read("args").empty(); }
+  std::string Args() const { return FHome.Read("args"); }   // one per line
+  std::string Seen() const { return FHome.Read("seen"); }   // ls -A of the page's folder
+  const TTempDir& Home() const { return FHome; }
+
+private:
+  TTempDir FHome;
+};

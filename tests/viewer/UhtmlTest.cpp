@@ -1,0 +1,315 @@
+// Protects the viewer's flow with a stand-in archive reader: the archive copy, the prompts and
+// their exact texts, the browser launch and its address, and that nothing is left behind.
+#include "viewer/uhtml.h"
+
+#include <gtest/gtest.h>
+
+#include "base/DosTime.h"
+#include "base/Exceptions.h"
+#include "base/Paths.h"
+#include "base/FileSystem.h"
+#include "tests/support/FakeBrowser.h"
+#include "tests/support/TempDir.h"
+#include "tests/viewer/ViewerFakes.h"
+
+namespace {
+
+const std::string kMarker = "\xA7";  // the absent marker as the script file holds it
+
+// Seven script lines (Windows-1252) with CR LF.
+std::string Script(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+// A reader that "extracts" entries from a table; the fate of each entry mirrors the real
+// reader's outcomes.
+class TTableUnZip : public TViewerUnZip {
+public:
+  enum TFate { Good, BadCheckByte, BadCrc };
+  struct TEntry {
+    std::string Name, Data;
+    TFate Fate = Good;
+  };
+  std::vector<TEntry> Entries;
+  std::string CopySeen;          // bytes of the archive copy at the first UnZip
+  std::string ThrowOnFullRun;    // message of an error raised by the full extraction
+  bool FullRunFails = false;     // every entry fails its CRC in the full extraction
+  std::vector<std::string> Runs; // "script" or "all", in order
+
+  int UnZip() override {
+    if (CopySeen.empty()) {
+      auto b = ReadFileBytes(ZipName);
+      CopySeen.assign(b.begin(), b.end());
+    }
+    Runs.push_back(DoAll ? "all" : "script");
+    if (DoAll && !ThrowOnFullRun.empty()) throw Exception(ThrowOnFullRun);
+    int count = 0;
+    long long total = 0, done = 0;
+    for (const auto& e : Entries) total += Selected(e) ? e.Data.size() : 0;
+    for (const auto& e : Entries) {
+      if (!Selected(e)) continue;
+      ++count;
+      if (e.Fate == BadCheckByte) continue;
+      if (e.Fate == BadCrc || (DoAll && FullRunFails)) {
+        --count;
+        continue;
+      }
+      WriteFileBytes(DestDir + "/" + e.Name, e.Data);
+      done += e.Data.size();
+      if (OnTotalPercentDone) OnTotalPercentDone(PercentOf(done, total));
+    }
+    return count;
+  }
+  void FillList(TStringList& lines) override {
+    for (const auto& e : Entries) lines.Add(e.Name + "#\t01/02/03\t 1:00am");
+  }
+
+private:
+  bool Selected(const TEntry& e) const {
+    if (DoAll) return true;
+    for (const auto& p : FilesList.Lines())
+      if (SameText(p, e.Name)) return true;
+    return false;
+  }
+};
+
+struct TViewerRun {
+  TTempDir tmp;          // holds the fake executable
+  TTempDir tmpdir;       // $TMPDIR of the viewer
+  TFakeView view;
+  TFakeDialogs dialogs;
+  TTableUnZip* reader = nullptr;
+  std::unique_ptr<Tfhtml> form;
+  std::string exeBytes;
+  std::string extractDir;
+
+  explicit TViewerRun(const std::string& script, const TFakeBrowser* browser = nullptr) {
+    auto r = std::make_unique<TTableUnZip>();
+    reader = r.get();
+    reader->Entries = {{"INKFORGE.IFX", script}, {"index.htm", "<html>hi</html>"},
+                       {"pic.png", std::string(3000, 'p')}};
+    setenv("TMPDIR", tmpdir.Path().c_str(), 1);
+    form = std::make_unique<Tfhtml>(view, dialogs, std::move(r));
+    // A "viewer" of 1,024 bytes whose last 512 start the copy, then a stand-in archive.
+    exeBytes = std::string(512, 'v') + std::string(508, '\0') + "tail" + "ARCHIVE";
+    form->OwnExe = tmp.Write("site", exeBytes);
+    form->ArchiveOffset = 512;
+    form->FallbackOpener = "no-such-opener-ink";
+    form->QuickExitSeconds = 0.2;
+    if (browser) form->Xdg = browser->Dirs();
+    else form->Xdg = TXdgDirs{tmp / "c", {}, tmp / "d", {}, {}};
+  }
+  ~TViewerRun() { unsetenv("TMPDIR"); }
+
+  // Start-up, then the timer's event if it was armed.
+  void Run() {
+    form->FormShow();
+    extractDir = form->ExtractDir;
+    if (view.TimerOn) form->ticTimer();
+  }
+  bool NothingLeft() const { return tmpdir.List().empty(); }
+};
+
+const std::string kPlainScript =
+    Script({"Inkfolio Script 1.0", "My Pages", kMarker, "index.htm", "Loading...", kMarker, kMarker});
+
+TEST(Tfhtml, PlainInkfolioOpensTheDefaultPageAndLeavesNothing) {
+  TFakeBrowser browser(0.5);
+  TViewerRun run(kPlainScript, &browser);
+  run.form->FormShow();
+  const std::string dir = run.form->ExtractDir;
+  EXPECT_EQ(dir.substr(0, run.tmpdir.Path().size() + 4), run.tmpdir.Path() + "/ifx");
+  EXPECT_EQ(run.reader->CopySeen, run.exeBytes.substr(512));
+  EXPECT_EQ(run.reader->Runs, std::vector<std::string>{"script"});
+  EXPECT_TRUE(run.view.Progress.empty());  // the script-only run leaves the bar alone
+  EXPECT_EQ(run.view.AppTitle, "My Pages");
+  EXPECT_EQ(run.view.Caption, "My Pages");
+  EXPECT_EQ(run.view.Text, "Loading...");
+  EXPECT_TRUE(run.view.Playing);
+  EXPECT_EQ(run.view.Width, 300);
+  EXPECT_EQ(run.view.Height, 162);
+  ASSERT_TRUE(run.view.TimerOn);
+  EXPECT_FALSE(FileExists(dir + "/INKFORGE.IFX"));  // read and deleted at once
+  EXPECT_TRUE(FileExists(dir + "/INKFORGE.ZIP"));
+
+  run.form->ticTimer();
+  EXPECT_EQ(browser.Args(), "--new-window\nfile://" + dir + "/index.htm\n");
+  EXPECT_EQ(browser.Seen(), "index.htm\npic.png\n");  // script and archive copy gone already
+  EXPECT_EQ(run.view.Progress.back(), 100);
+  EXPECT_FALSE(run.view.Playing);
+  EXPECT_TRUE(run.view.Hidden);
+  EXPECT_FALSE(run.view.AppVisible);
+  EXPECT_TRUE(run.dialogs.Shown.empty());  // nothing set: not one dialog
+  EXPECT_TRUE(run.view.Terminated);
+  EXPECT_TRUE(run.NothingLeft());
+}
+
+TEST(Tfhtml, FormIsScaledToTheScreenResolution) {
+  TViewerRun run(kPlainScript);
+  run.view.Ppi = 144;
+  run.form->FormShow();
+  EXPECT_EQ(run.view.Width, 450);
+  EXPECT_EQ(run.view.Height, 243);
+}
+
+TEST(Tfhtml, PromptsDecideWhetherThePagesAreShown) {
+  struct Case {
+    const char* name;
+    std::string prompt, password;
+    std::vector<TAnswer> answers;
+    std::vector<std::pair<bool, std::string>> inputs;
+    bool shown;
+    std::vector<std::string> dialogs;
+  };
+  const std::string ask = "ask|My Pages|Read on?";
+  const std::string input = "input|Password protection|Please enter the password :";
+  const std::string wrong =
+      "message!|Erreur|Password incorrect. You may be not allowed to access to this Inkfolio.";
+  const Case cases[] = {
+      {"confirmation refused", "Read on?", kMarker, {TAnswer::No}, {}, false, {ask}},
+      {"confirmation accepted", "Read on?", kMarker, {TAnswer::Yes}, {}, true, {ask}},
+      {"confirmation closed counts as yes", "Read on?", kMarker, {TAnswer::Closed}, {}, true, {ask}},
+      {"right password", kMarker, "Se\xE7ret", {}, {{true, "Se\xC3\xA7ret"}}, true, {input}},
+      {"wrong password", kMarker, "Secret", {}, {{true, "secret"}}, false, {input, wrong}},
+      {"cancelled password", kMarker, "Secret", {}, {{false, "Secret"}}, false, {input, wrong}},
+      {"empty password line, empty answer", kMarker, "", {}, {{true, ""}}, true, {input}},
+      {"empty password line, cancelled", kMarker, "", {}, {{false, "x"}}, true, {input}},
+      {"both, refused first", "Read on?", "pw", {TAnswer::No}, {}, false, {ask}},
+      {"both, then right", "Read on?", "pw", {TAnswer::Yes}, {{true, "pw"}}, true, {ask, input}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakeBrowser browser(0.3);
+    TViewerRun run(Script({"Inkfolio Script 1.0", "My Pages", c.prompt, "index.htm", "Wait", c.password,
+                           kMarker}),
+                   &browser);
+    run.dialogs.Answers.assign(c.answers.begin(), c.answers.end());
+    run.dialogs.Inputs.assign(c.inputs.begin(), c.inputs.end());
+    run.Run();
+    EXPECT_EQ(run.dialogs.Shown, c.dialogs);
+    EXPECT_EQ(browser.Ran(), c.shown);
+    EXPECT_EQ(run.reader->Runs.size(), c.shown ? 2u : 1u);  // refused: no page extracted
+    EXPECT_TRUE(run.view.Terminated);
+    EXPECT_TRUE(run.NothingLeft());
+  }
+}
+
+TEST(Tfhtml, MissingScriptLinesReadAsEmptyAndCountAsSet) {
+  TFakeBrowser browser(0.3);
+  TViewerRun run(Script({"anything", "Short"}), &browser);
+  run.dialogs.Answers = {TAnswer::Yes};
+  run.dialogs.Inputs = {{true, ""}};
+  run.Run();
+  EXPECT_EQ(run.dialogs.Shown,
+            (std::vector<std::string>{"ask|Short|", "input|Password protection|Please enter the password :",
+                                      "message|Short|"}));
+  EXPECT_EQ(browser.Args(), "--new-window\nfile://" + run.extractDir + "/\n");
+  EXPECT_TRUE(run.NothingLeft());
+}
+
+TEST(Tfhtml, FinishedMessageFollowsTheBrowserAndPagesStayUntilThen) {
+  TFakeBrowser browser(0.5);
+  TViewerRun run(Script({"h", "Title", kMarker, "index.htm", "t", kMarker, "Bye now"}), &browser);
+  bool pagesPresent = false;
+  run.dialogs.OnShow = [&](const std::string&) { pagesPresent = FileExists(run.extractDir + "/index.htm"); };
+  run.Run();
+  EXPECT_EQ(run.dialogs.Shown, std::vector<std::string>{"message|Title|Bye now"});
+  EXPECT_TRUE(pagesPresent);
+  EXPECT_TRUE(run.NothingLeft());
+}
+
+TEST(Tfhtml, BrowserThatEndsAtOnceKeepsThePagesUntilTheUserIsDone) {
+  TFakeBrowser browser(0);
+  TViewerRun run(kPlainScript, &browser);
+  run.form->QuickExitSeconds = 10;
+  bool pagesPresent = false;
+  run.dialogs.OnShow = [&](const std::string&) { pagesPresent = FileExists(run.extractDir + "/pic.png"); };
+  run.Run();
+  EXPECT_TRUE(browser.Ran());
+  ASSERT_EQ(run.dialogs.Shown.size(), 1u);
+  EXPECT_EQ(run.dialogs.Shown[0], std::string("messagei|My Pages|") + viewer::kPagesOpenInBrowser);
+  EXPECT_TRUE(pagesPresent);
+  EXPECT_TRUE(run.NothingLeft());
+}
+
+TEST(Tfhtml, NoBrowserFallsBackToTheOpenerOrSaysSo) {
+  {
+    TViewerRun run(kPlainScript);
+    run.Run();
+    EXPECT_EQ(run.dialogs.Shown, std::vector<std::string>{std::string("message!|My Pages|") + viewer::kNoBrowser});
+    EXPECT_TRUE(run.view.Terminated);
+    EXPECT_TRUE(run.NothingLeft());
+  }
+  {
+    TFakeBrowser opener(0.3);  // used as the fallback program, not registered
+    TViewerRun run(kPlainScript);
+    run.form->FallbackOpener = opener.Home() / "bin/fake browser";
+    run.Run();
+    EXPECT_EQ(opener.Args(), "file://" + run.extractDir + "/index.htm\n");
+    EXPECT_TRUE(run.dialogs.Shown.empty());
+    EXPECT_TRUE(run.NothingLeft());
+  }
+}
+
+TEST(Tfhtml, LongAddressesArePassedWhole) {
+  TFakeBrowser browser(0.3);
+  const std::string page = std::string(300, 'p') + ".htm";
+  TViewerRun run(Script({"h", "T", kMarker, page, "t", kMarker, kMarker}), &browser);
+  run.Run();
+  EXPECT_EQ(browser.Args(), "--new-window\nfile://" + run.extractDir + "/" + page + "\n");
+}
+
+TEST(Tfhtml, ExtractionFailuresAreShownAndCleanedUp) {
+  struct Case {
+    const char* name;
+    TTableUnZip::TFate scriptFate;
+    bool pagesFail;          // every page fails its CRC in the full run
+    std::string throwOnFull;
+    std::string expected;    // the one dialog, "" for the file-open case checked below
+  };
+  const Case cases[] = {
+      {"script fails its CRC", TTableUnZip::BadCrc, false, "",
+       "message!|Inkfolio 1.0|Error : please verify disk space."},
+      {"script check byte mismatch", TTableUnZip::BadCheckByte, false, "", ""},
+      {"no page extracted", TTableUnZip::Good, true, "", "message!|My Pages|Error : please verify disk space"},
+      {"reader error in the full run", TTableUnZip::Good, false, "Premature end of file reached",
+       "message!|My Pages|Premature end of file reached"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakeBrowser browser(0.3);
+    TViewerRun run(kPlainScript, &browser);
+    run.reader->Entries[0].Fate = c.scriptFate;
+    run.reader->ThrowOnFullRun = c.throwOnFull;
+    run.reader->FullRunFails = c.pagesFail;
+    run.Run();
+    ASSERT_EQ(run.dialogs.Shown.size(), 1u);
+    if (c.expected.empty()) {
+      EXPECT_EQ(run.dialogs.Shown[0].substr(0, 59),
+                "message!|Erreur de l'application|Ne peut ouvrir le fichier ");
+    } else {
+      EXPECT_EQ(run.dialogs.Shown[0], c.expected);
+    }
+    EXPECT_FALSE(browser.Ran());
+    EXPECT_TRUE(run.view.Terminated);
+    EXPECT_TRUE(run.NothingLeft());
+  }
+}
+
+TEST(Tfhtml, ClosingTheViewerEarlyLeavesNothing) {
+  TViewerRun run(kPlainScript);
+  run.form->FormShow();
+  ASSERT_TRUE(run.view.TimerOn);
+  run.form.reset();  // the window closed before the timer fired
+  EXPECT_TRUE(run.NothingLeft());
+}
+
+TEST(Tfhtml, StripTrailingBackslashRemovesOneSeparator) {
+  EXPECT_EQ(StripTrailingBackslash("/tmp/ifx1A/"), "/tmp/ifx1A");
+  EXPECT_EQ(StripTrailingBackslash("/tmp/ifx1A"), "/tmp/ifx1A");
+  EXPECT_EQ(StripTrailingBackslash(""), "");
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// Protects the reader's extraction against Info-ZIP archives: selection, the check byte,
+// stored and Deflate data, the CRC check, time stamps, progress, damaged archives, archives with
+// bytes in front, and entry names that would leave the destination folder.
+#include "zip/VCLUnZipExtract.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "base/DosTime.h"
+#include "base/FileSystem.h"
+#include "base/Streams.h"
+#include "tests/support/TempDir.h"
+#include "zip/VCLUnZip.h"
+
+namespace {
+
+int Sh(const std::string& cmd) { return std::system(cmd.c_str()); }
+
+std::string Bytes(const std::string& path) {
+  auto b = ReadFileBytes(path);
+  return std::string(b.begin(), b.end());
+}
+
+// A page folder and its archive made by Info-ZIP with the archive password.
+struct TArchive {
+  TTempDir src, out;
+  std::string zip;
+  TArchive(const std::string& zipOptions = "-9", const std::string& password = "MQRV5T") {
+    src.Write("index.htm", "<html><body>Hello</body></html>\n");
+    std::string big;
+    for (int i = 0; i < 40000; ++i) big += "line " + std::to_string(i) + " of the text\n";
+    src.Write("big.txt", big);
+    src.Write("empty.dat", "");
+    std::string bin;
+    for (int i = 0; i < 5000; ++i) bin += char((i * 7919) >> 3);
+    src.Write("Pic.PNG", bin);
+    Sh("touch -t 202001021304.06 " + src / "index.htm");
+    zip = out / "pages.zip";
+    EXPECT_EQ(Sh("cd " + src.Path() + " && zip -q -X " + zipOptions + " -P " + password + " " + zip + " *"), 0);
+  }
+};
+
+TEST(UnZip, ExtractsEveryEntryIntactWithItsTime) {
+  for (const char* options : {"-9", "-0"}) {
+    SCOPED_TRACE(options);
+    TArchive a(options);
+    TTempDir dest;
+    TVCLUnZip unzip;
+    unzip.SetZipName(a.zip);
+    unzip.DestDir = dest.Path();
+    unzip.Password = "MQRV5T";
+    unzip.OverwriteMode = Always;
+    unzip.DoAll = true;
+    std::vector<int> percents;
+    unzip.OnTotalPercentDone = [&](TObject&, int p) { percents.push_back(p); };
+    const std::string cwd = GetCurrentDir();
+    EXPECT_EQ(unzip.UnZip(), 4);
+    EXPECT_EQ(GetCurrentDir(), cwd);
+    for (const char* name : {"index.htm", "big.txt", "empty.dat", "Pic.PNG"})
+      EXPECT_EQ(Bytes(dest / name), Bytes(a.src / name)) << name;
+    EXPECT_EQ(FileAge(dest / "index.htm"), FileAge(a.src / "index.htm"));
+    ASSERT_FALSE(percents.empty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100);
+  }
+}
+
+TEST(UnZip, SelectsByPatternIgnoringCase) {
+  struct Case {
+    std::vector<std::string> patterns;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {{"INDEX.HTM"}, {"index.htm"}},
+      {{"*.png"}, {"Pic.PNG"}},
+      {{"*.txt", "empty.*"}, {"big.txt", "empty.dat"}},
+      {{"nothing"}, {}},
+  };
+  TArchive a;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.patterns[0]);
+    TTempDir dest;
+    EXPECT_EQ(ExtractArchive(a.zip, dest.Path(), "MQRV5T", c.patterns), int(c.expected.size()));
+    EXPECT_EQ(dest.List(), c.expected);
+  }
+}
+
+TEST(UnZip, WrongPasswordSkipsEntriesButCountsThem) {
+  TArchive a("-9", "OTHER1");
+  TTempDir dest;
+  EXPECT_EQ(ExtractArchive(a.zip, dest.Path(), "MQRV5T"), 4);
+  EXPECT_TRUE(dest.List().empty());
+}
+
+TEST(UnZip, CrcFailureDeletesTheOutputAndIsNotCounted) {
+  TArchive a("-0");
+  // Flip one byte of index.htm's stored data (after its 30 + 9 byte header and the 12 byte
+  // encryption header): it decrypts to a wrong byte, so the CRC-32 differs.
+  auto bytes = ReadFileBytes(a.zip);
+  TVCLUnZip probe;
+  probe.SetZipName(a.zip);
+  probe.ReadZip();
+  for (int i = 0; i < probe.Count(); ++i)
+    if (probe.Entry(i).FileName == "index.htm") bytes[probe.Entry(i).RelativeOffset + 30 + 9 + 12 + 3] ^= 0x40;
+  WriteFileBytes(a.zip, bytes);
+  TTempDir dest;
+  EXPECT_EQ(ExtractArchive(a.zip, dest.Path(), "MQRV5T"), 3);
+  EXPECT_EQ(dest.List(), (std::vector<std::string>{"Pic.PNG", "big.txt", "empty.dat"}));
+}
+
+TEST(UnZip, DamagedArchivesRaiseTheReadersErrors) {
+  TArchive a;
+  auto bytes = ReadFileBytes(a.zip);
+  TTempDir dest;
+  {
+    SCOPED_TRACE("no end record");
+    WriteFileBytes(a.zip, bytes.data(), bytes.size() / 2);
+    try {
+      ExtractArchive(a.zip, dest.Path(), "MQRV5T");
+      FAIL();
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Incomplete Zip File");
+    }
+  }
+  {
+    SCOPED_TRACE("Deflate data that stops before its final block");
+    // Half of a raw Deflate stream stored as an entry, then marked as method 8 in both headers.
+    const std::string zip = dest / "cut.zip";
+    ASSERT_EQ(Sh("python3 -c \"import zipfile,zlib,sys\n"
+                 "c=zlib.compressobj(9,zlib.DEFLATED,-15)\n"
+                 "d=c.compress(bytes(range(256))*400)+c.flush()\n"
+                 "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                 "z.writestr('a.bin',d[:len(d)//2])\n"
+                 "z.close()\n"
+                 "b=bytearray(open(sys.argv[1],'rb').read())\n"
+                 "b[8]=8\n"
+                 "i=b.find(b'PK\\x01\\x02')\n"
+                 "b[i+10]=8\n"
+                 "open(sys.argv[1],'wb').write(b)\" " + zip),
+              0);
+    TTempDir out;
+    try {
+      ExtractArchive(zip, out.Path(), "");
+      FAIL();
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Premature end of file reached");
+    }
+    EXPECT_TRUE(out.List().empty());  // the partial output is not kept
+  }
+}
+
+TEST(UnZip, UnknownMethodIsReportedAndItsFileDropped) {
+  TArchive a("-0");
+  auto bytes = ReadFileBytes(a.zip);
+  TVCLUnZip probe;
+  probe.SetZipName(a.zip);
+  probe.ReadZip();
+  for (int i = 0; i < probe.Count(); ++i) {
+    const auto& e = probe.Files()->Item(i);
+    if (e.FileName != "index.htm") continue;
+    bytes[e.RelativeOffset + 8] = 7;
+    bytes[e.CentralOffset + 10] = 7;
+  }
+  WriteFileBytes(a.zip, bytes);
+  TTempDir dest;
+  TVCLUnZip unzip;
+  unzip.SetZipName(a.zip);
+  unzip.DestDir = dest.Path();
+  unzip.Password = "MQRV5T";
+  unzip.DoAll = true;
+  std::vector<std::string> messages;
+  unzip.OnMessage = [&](const std::string& caption, const std::string& text) {
+    messages.push_back(caption + "|" + text);
+  };
+  EXPECT_EQ(unzip.UnZip(), 3);
+  EXPECT_EQ(messages, std::vector<std::string>{"Zip Error|Unknown Compression Method"});
+  EXPECT_FALSE(FileExists(dest / "index.htm"));
+}
+
+TEST(UnZip, ArchiveBehindOtherBytesIsFoundByItsLocalHeaders) {
+  // Entry a.txt takes exactly 512 bytes with its local header (30 + 5 + 12 + 465), so b.txt
+  // begins 512 bytes after it: in a copy with 512 bytes in front, b.txt's recorded offset
+  // points at a.txt's header. Each entry must still come out as itself.
+  TTempDir src, out, dest;
+  src.Write("a.txt", std::string(465, 'a'));
+  src.Write("b.txt", std::string(300, 'b'));
+  const std::string zip = out / "x.zip";
+  ASSERT_EQ(Sh("cd " + src.Path() + " && zip -q -X -0 -P MQRV5T " + zip + " a.txt b.txt"), 0);
+  auto bytes = ReadFileBytes(zip);
+  std::vector<uint8_t> copy(512, 0);
+  copy.insert(copy.end(), bytes.begin(), bytes.end());
+  WriteFileBytes(out / "copy.zip", copy);
+  EXPECT_EQ(ExtractArchive(out / "copy.zip", dest.Path(), "MQRV5T"), 2);
+  EXPECT_EQ(Bytes(dest / "a.txt"), std::string(465, 'a'));
+  EXPECT_EQ(Bytes(dest / "b.txt"), std::string(300, 'b'));
+}
+
+TEST(UnZip, NamesNeverLeaveTheDestination) {
+  TTempDir out, root;
+  const std::string dest = root / "dest";
+  ASSERT_TRUE(CreateDir(dest));
+  const std::string zip = out / "evil.zip";
+  ASSERT_EQ(Sh("python3 -c \"import zipfile,sys\n"
+               "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+               "[z.writestr(n,'x') for n in ['../up.txt','/abs.txt','sub/../../up2.txt','..','ok/fine.txt']]\n"
+               "z.close()\" " + zip),
+            0);
+  for (bool recreate : {false, true}) {
+    SCOPED_TRACE(recreate);
+    int n = ExtractArchive(zip, dest, "", {}, recreate);
+    EXPECT_EQ(root.List(), recreate ? (std::vector<std::string>{"dest", "dest/ok", "dest/ok/fine.txt"})
+                                    : (std::vector<std::string>{"dest", "dest/abs.txt", "dest/fine.txt",
+                                                                "dest/up.txt", "dest/up2.txt"}));
+    EXPECT_EQ(n, recreate ? 1 : 4);
+    RemoveTree(dest);
+    CreateDir(dest);
+  }
+}
+
+TEST(UnZip, SafeOutputPathTable) {
+  struct Case {
+    std::string dir, name;
+    bool recreate;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", "a.htm", false, "/d/a.htm"},
+      {"x/y/", "a.htm", false, "/d/a.htm"},
+      {"x/y/", "a.htm", true, "/d/x/y/a.htm"},
+      {"../", "a.htm", true, ""},
+      {"x/../../", "a.htm", true, ""},
+      {"/etc/", "a.htm", true, ""},
+      {"./x/", "a.htm", true, "/d/x/a.htm"},
+      {"", "..", false, ""},
+      {"", ".", false, ""},
+      {"", "", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir + c.name);
+    EXPECT_EQ(SafeOutputPath("/d/", c.dir, c.name, c.recreate), c.expected);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// Tfhtml: start-up, extraction, prompts, browser launch and clean-up of the viewer.
+#include "viewer/uhtml.h"
+
+#include <cerrno>
+
+#include "base/Exceptions.h"
+#include "base/FileSystem.h"
+#include "base/Paths.h"
+#include "base/Streams.h"
+#include "platform/Process.h"
+#include "platform/TempFiles.h"
+#include "platform/TempFolder.h"
+
+using namespace viewer;
+
+std::string StripTrailingBackslash(const std::string& path) {
+  if (!path.empty() && path.back() == PathDelim) return path.substr(0, path.size() - 1);
+  return path;
+}
+
+namespace {
+// The first max characters of UTF-8 text.
+std::string CutToCharacters(const std::string& s, size_t max) {
+  size_t chars = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((uint8_t(s[i]) & 0xC0) != 0x80 && chars++ == max) return s.substr(0, i);
+  }
+  return s;
+}
+
+// A bare file name that stays inside the folder it is joined to.
+bool IsPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+}  // namespace
+
+Tfhtml::Tfhtml(TfhtmlView& view, TDialogs& dialogs, std::unique_ptr<TViewerUnZip> reader)
+    : FView(view), FDialogs(dialogs), unzip(std::move(reader)) {
+  OwnExe = OwnExecutablePath();
+  // exec: started maximised, waited for without processing messages (the form is hidden).
+  exec.Associate = false;
+  exec.Wait = true;
+  exec.WaitStyle = wSuspend;
+  exec.WindowStyle = wsMaximize;
+  unzip->OnTotalPercentDone = [this](int percent) { unzipTotalPercentDone(percent); };
+  unzip->OnProcessMessages = [this] { FView.ProcessMessages(); };
+}
+
+Tfhtml::~Tfhtml() {
+  // A viewer closed before it finished (its window closed while waiting, say) leaves nothing.
+  if (!ExtractDir.empty()) CleanUp();
+}
+
+std::string Tfhtml::Line(int index) const {
+  return CutToCharacters(lignes.LineOrEmpty(index), kMaxLineLength);
+}
+
+void Tfhtml::unzipTotalPercentDone(int percent) {
+  if (unzip->DoAll) FView.SetProgress(percent);
+}
+
+void Tfhtml::FormShow() {
+  try {
+    StartUp();
+  } catch (const std::exception& e) {
+    ShowError(kUnhandledErrorCaption, e.what());
+    CleanUp();
+    EndViewer();
+  }
+}
+
+void Tfhtml::StartUp() {
+  // 1-2. A fresh extraction folder of our own, removed again if a signal ends the viewer.
+  InstallTerminationCleanup();
+  ExtractDir = StripTrailingBackslash(CreateTempFolder(kTempPrefix));
+  if (ExtractDir.empty()) throw EFCreateError(GetTempDir() + kTempPrefix);
+  SetTerminationCleanupFolder(ExtractDir);
+
+  CopyArchive();  // 3
+
+  // 4. Size the form for the screen's resolution.
+  int ppi = FView.ScreenPixelsPerInch();
+  FView.SetFormSize(ppi * kDesignWidth / 96, ppi * kDesignHeight / 96, ppi);
+
+  // 5. Extract the script alone.
+  ChDir(ExtractDir);
+  unzip->DestDir = ExtractDir;
+  unzip->ZipName = ExtractDir + kArchiveCopyName;
+  unzip->FilesList.Clear();
+  unzip->Password = kArchivePassword;
+  unzip->FilesList.Add(kScriptPattern);
+  unzip->DoAll = false;
+  if (unzip->UnZip() == 0) {  // 6
+    ShowError(FTitle, kFirstExtractionFailed);
+    CleanUp();
+    EndViewer();
+    return;
+  }
+
+  // 7. Read the script and remove it at once.
+  lignes.LoadFromFile(ExtractDir + kScriptName);
+  DeleteFile(ExtractDir + kScriptName);
+
+  if (!Prompts()) return;  // 8
+
+  // 9. Show the initialisation text and wait for the timer.
+  FView.SetText(Line(4));
+  FView.PlayAnimation(true);
+  FTimerArmed = true;
+  FView.EnableTimer(true);
+}
+
+void Tfhtml::CopyArchive() {
+  TFileStream self(OwnExe, fmOpenRead | fmShareDenyNone);
+  int64_t count = self.GetSize() - ArchiveOffset;
+  if (count < 0) count = 0;
+  self.SetPosition(ArchiveOffset);
+  const std::string copy = ExtractDir + kArchiveCopyName;
+  THandle h = FileCreateExclusive(copy, 0600);
+  if (h == INVALID_HANDLE_VALUE) throw EFCreateError(copy);
+  FileClose(h);
+  TFileStream out(copy, fmOpenWrite);
+  if (count > 0) out.CopyFrom(self, count);
+}
+
+bool Tfhtml::Prompts() {
+  FTitle = Line(1);
+  FView.SetApplicationTitle(FTitle);
+  if (IsSet(2) && FDialogs.AskYesNo(FTitle, Line(2), TMsgIcon::None) == TAnswer::No) {
+    CleanUp();
+    EndViewer();
+    return false;
+  }
+  FView.SetCaption(Line(1));
+  if (IsSet(5)) {
+    std::string answer;
+    if (!FDialogs.InputBox(kPasswordCaption, kPasswordPrompt, answer)) answer.clear();
+    if (answer != Line(5)) {
+      FDialogs.MessageBox(kWrongPasswordCaption, kWrongPassword, TMsgIcon::Error);
+      CleanUp();
+      EndViewer();
+      return false;
+    }
+  }
+  return true;
+}
+
+void Tfhtml::ticTimer() {
+  if (!FTimerArmed || FEnded) return;
+  FTimerArmed = false;  // 10
+  FView.EnableTimer(false);
+  try {
+    FullExtraction();
+  } catch (const std::exception& e) {
+    ShowError(FTitle, e.what());
+    CleanUp();
+    EndViewer();
+  }
+}
+
+void Tfhtml::FullExtraction() {
+  // 11. Every entry, the script among them.
+  unzip->FilesList.Clear();
+  unzip->DoAll = true;
+  int count = unzip->UnZip();
+  // 12-13.
+  fich.Clear();
+  unzip->FillList(fich);
+  DeleteFile(ExtractDir + kScriptName);
+  DeleteFile(ExtractDir + kArchiveCopyName);
+  if (count == 0) {  // 14
+    ShowError(FTitle, kFullExtractionFailed);
+    CleanUp();
+    EndViewer();
+    return;
+  }
+  LaunchBrowser("file://" + ExtractDir + "/" + Line(3));
+}
+
+void Tfhtml::LaunchBrowser(const std::string& url) {
+  std::string program;
+  std::vector<std::string> arguments;
+  std::string command = FindBrowser(Xdg);
+  if (command.empty() || !SplitBrowserCommand(command, program, arguments)) {
+    program = FindProgramInPath(FallbackOpener);
+    arguments.clear();
+  }
+
+  FView.PlayAnimation(false);
+  FView.HideForm();
+  FView.SetAppVisible(false);
+
+  bool started = false;
+  if (program.empty()) {
+    FDialogs.MessageBox(FTitle, kNoBrowser, TMsgIcon::Error);
+  } else {
+    exec.CommandLine = program;
+    exec.Parameters = arguments;
+    exec.Parameters.push_back(url);  // whole, however long
+    started = exec.Execute();
+    if (!started) {
+      FDialogs.MessageBox(FTitle, Format(kBrowserNotStarted, {SysErrorMessage(exec.ErrorCode)}),
+                          TMsgIcon::Error);
+    } else if (exec.Exit.Ended && exec.Exit.Normal && exec.Exit.Status == 0 &&
+               exec.SecondsRun < QuickExitSeconds) {
+      // The browser handed the address to a copy of itself that is already running: the
+      // pages must stay until the user says they are done with them.
+      FView.SetAppVisible(true);
+      FDialogs.MessageBox(FTitle, kPagesOpenInBrowser, TMsgIcon::Information);
+    }
+  }
+  if (started && IsSet(6)) FDialogs.MessageBox(FTitle, Line(6), TMsgIcon::None);
+  CleanUp();
+  EndViewer();
+}
+
+void Tfhtml::ShowError(const std::string& caption, const std::string& message) {
+  FDialogs.MessageBox(caption, message, TMsgIcon::Error);
+}
+
+void Tfhtml::CleanUp() {
+  if (ExtractDir.empty()) return;
+  for (const auto& line : fich.Lines()) {
+    size_t hash = line.find('#');
+    std::string name = hash == std::string::npos ? "" : line.substr(0, hash);
+    if (IsPlainFileName(name)) DeleteFile(ExtractDir + "/" + name);
+  }
+  DeleteFile(ExtractDir + kScriptName);
+  DeleteFile(ExtractDir + kArchiveCopyName);
+  // Leave the folder so that it is not in use, then remove it with whatever is left in it:
+  // the folder was made by this viewer alone, so everything in it is ours.
+  std::string home = ExtractFilePath(OwnExe);
+  try {
+    ChDir(home.empty() ? "/" : home);
+  } catch (const std::exception&) {
+    ChDir("/");
+  }
+  if (!RemoveFolderAndFiles(ExtractDir)) RemoveFolderAndFiles(ExtractDir);
+  SetTerminationCleanupFolder("");
+  ExtractDir.clear();
+}
+
+void Tfhtml::EndViewer() {
+  FEnded = true;
+  FTimerArmed = false;
+  FView.EnableTimer(false);
+  FView.Terminate();
+}
