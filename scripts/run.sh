@@ -1,8 +1,26 @@
 #!/usr/bin/env bash
-# Starts the program from the build folder given as $1. Until the wizard window exists it
-# says what was built.
+# `make run`: with a display, starts the wizard (build folder $1); without one, or while the
+# wizard program is not there, builds the sample Inkfolio of examples/ with inkforge-build and
+# says where it is. Run from the repository's root (the sample project's paths are relative
+# to it).
 set -euo pipefail
 build=${1:-build}
-echo "Built in $build:"
-find "$build" -maxdepth 3 -type f -perm -u+x -name 'ink*' ! -name '*.so' ! -path '*/CMakeFiles/*' \
-  ! -path '*/tests/*' | sort | sed 's/^/  /'
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+wizard=$build/wizard/inkforge
+if [ -n "${DISPLAY:-}" ] && [ -x "$wizard" ]; then
+  exec "$wizard"
+fi
+
+builder=$build/wizard/inkforge-build
+if [ ! -x "$builder" ]; then
+  echo "run: $builder is missing; build it first (make build)" >&2
+  exit 1
+fi
+out=$build/sample-inkfolio
+"$builder" -o "$out" examples/sample.ifp
+echo
+echo "The sample Inkfolio is $out ($(stat -c %s "$out") bytes)."
+echo "Run it on a desktop to see the pages of examples/site in your web browser:"
+echo "  $out"

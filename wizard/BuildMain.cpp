@@ -1,0 +1,161 @@
+// inkforge-build: builds the Inkfolio of a project file without the wizard's window, with the
+// wizard's own build pipeline; progress and stages on stderr, exit status 0 only when the
+// Inkfolio was written whole.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/Exceptions.h"
+#include "base/FileSystem.h"
+#include "platform/InterruptFlag.h"
+#include "wizard/HeadlessProject.h"
+#include "wizard/InkfolioBuilder.h"
+#include "wizard/StartFormStore.h"
+
+namespace {
+const char* const kUsage =
+    "Usage: inkforge-build [-o FILE] PROJECT.ifp\n"
+    "Builds the Inkfolio described by the Inkforge Wizard project file PROJECT.ifp: the viewer\n"
+    "program followed by an encrypted ZIP archive of the files that lie directly in the\n"
+    "project's page folder. Paths in the project are taken from the current folder.\n"
+    "  -o FILE   write the Inkfolio to FILE instead of the project's target\n"
+    "  --help    show this text\n"
+    "Exit status: 0 when the Inkfolio was written whole, 1 when the build failed, 2 on wrong\n"
+    "usage; ended by SIGINT, SIGTERM or SIGHUP after removing its temporary files.\n";
+
+constexpr const char* kProgram = "inkforge-build";
+
+// One line on stderr; the wizard's two-line messages (CR inside) become one line.
+void Say(const std::string& text) {
+  std::string line = text;
+  for (char& c : line)
+    if (c == '\r' || c == '\n') c = ' ';
+  std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str());
+}
+
+// The progress page as lines on stderr: each stage, and the percentage of the compression
+// (rewritten in place on a terminal, every tenth otherwise).
+class TConsoleBuildView : public TBuildView {
+public:
+  explicit TConsoleBuildView(std::string target) : FTarget(std::move(target)), FTerminal(isatty(2)) {}
+
+  void SetCreateEnabled(bool) override {}
+  void SetCancelEnabled(bool) override {}
+  void SetCancelCaption(const std::string&) override {}
+  void SetBackVisible(bool) override {}
+  void ShowPage(int) override {}
+  void SetTimer(TBuildTimer timer, bool enabled) override {
+    if (timer == TBuildTimer::tic && !enabled) Say("copying the viewer program to " + FTarget);
+  }
+  void SetAnimationPlaying(bool) override {}
+  void ToggleLamp(TBuildLamp lamp) override {
+    switch (lamp) {
+      case TBuildLamp::LED1: Say("compressing the data files"); break;
+      case TBuildLamp::LED2: EndPercent(); Say("compiling the Inkfolio"); break;
+      case TBuildLamp::LED3: EndPercent(); break;
+    }
+  }
+  void SetGauge(int percent) override {
+    if (percent == FPercent) return;
+    if (FTerminal) {
+      std::fprintf(stderr, "\r%s: %3d%%", kProgram, percent);
+      FOpenLine = true;
+    } else if (percent / 10 != FPercent / 10 || FPercent < 0) {
+      std::fprintf(stderr, "%s: %3d%%\n", kProgram, percent);
+    }
+    FPercent = percent;
+  }
+  void SetJauge(int) override {}
+  void StartProgram(const std::string&) override {}
+  void Terminate() override {}
+  void ReleaseWizard() override {}
+
+private:
+  void EndPercent() {
+    if (FOpenLine) std::fputc('\n', stderr);
+    FOpenLine = false;
+  }
+  std::string FTarget;
+  bool FTerminal;
+  bool FOpenLine = false;
+  int FPercent = -1;
+};
+
+struct TOptions {
+  std::string Project;
+  std::string Target;
+};
+
+// 0 to go on; otherwise the exit status.
+int ParseArguments(int argc, char** argv, TOptions& o) {
+  std::vector<std::string> rest;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return -1;
+    } else if (a == "-o") {
+      if (i + 1 >= argc || !*argv[i + 1]) {
+        Say("-o needs a file name");
+        return 2;
+      }
+      o.Target = argv[++i];
+    } else if (a.size() > 1 && a[0] == '-') {
+      Say("unknown option " + a + " (see --help)");
+      return 2;
+    } else {
+      rest.push_back(a);
+    }
+  }
+  if (rest.size() != 1) {
+    Say(rest.empty() ? "no project file given (see --help)" : "give one project file (see --help)");
+    return 2;
+  }
+  o.Project = rest[0];
+  return 0;
+}
+
+// The build; returns the exit status. Every object that owns a temporary file is gone when
+// this returns.
+int Run(const TOptions& o) {
+  ProjectSettings settings;
+  try {
+    settings = PrepareProject(o.Project, o.Target);
+  } catch (const Exception& e) {
+    Say(o.Project + ": " + e.what());
+    return 1;
+  }
+
+  TStartFormStore start;
+  TConsoleBuildView view(settings.TargetFile);
+  TInkfolioBuilder builder(view, [&] { return settings; }, [&] { return start.ViewerFileName(); });
+  builder.RemoveIncompleteTarget = true;
+  builder.ProcessMessages = [] {
+    if (int sig = InterruptSignal()) throw EUserCanceled("interrupted by " + SignalName(sig));
+  };
+  try {
+    start.Load();
+    builder.bcreateClick();
+    builder.ticTimer();
+  } catch (const std::exception& e) {
+    Say(e.what());
+    return 1;
+  }
+  builder.clicTimer();
+  Say("wrote " + settings.TargetFile + " (" + IntToStr(builder.ViewerSize() + builder.ArchiveSize()) +
+      " bytes: viewer " + IntToStr(builder.ViewerSize()) + ", archive " + IntToStr(builder.ArchiveSize()) + ")");
+  return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  int status = ParseArguments(argc, argv, options);
+  if (status != 0) return status < 0 ? 0 : status;
+  InstallInterruptFlag();
+  status = Run(options);
+  if (int sig = InterruptSignal()) RaiseDefaultSignal(sig);
+  return status;
+}
