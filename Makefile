@@ -22,7 +22,7 @@ run: build
 	@bash scripts/run.sh $(BUILD)
 
 test: build
-	@cd $(BUILD) && ../scripts/with-xvfb.sh ctest --output-on-failure -j $(JOBS) --timeout 600
+	@bash scripts/with-xvfb.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 # The tests once more under AddressSanitizer and UBSan, in a build folder of their own.
 asan:
