@@ -24,6 +24,9 @@ EFOpenError::EFOpenError(const std::string& path) : EStreamError(Format(msg::FOp
 EFCreateError::EFCreateError(const std::string& path)
     : EStreamError(Format(msg::FCreateError, {path})) {}
 
+EInvalidFileName::EInvalidFileName(const std::string& name)
+    : EListError(Format(msg::InvalidFileName, {name})) {}
+
 EInOutError::EInOutError(int errorCode, const std::string& what)
     : Exception(Format(msg::InOutError, {IntToStr(errorCode)}) +
                 (what.empty() ? std::string() : ": " + what)),

@@ -35,6 +35,12 @@ public:
   explicit EFCreateError(const std::string& path);
 };
 
+// "Nom de fichier incorrect - %s": a file list holds no entry of that name.
+class EInvalidFileName : public EListError {
+public:
+  explicit EInvalidFileName(const std::string& name);
+};
+
 // The run-time's input/output error: an operating-system error code with its text.
 class EInOutError : public Exception {
 public:

@@ -8,13 +8,6 @@
 #include "base/Exceptions.h"
 #include "ui/Events.h"
 
-// "Nom de fichier incorrect - %s": a file name that the list does not hold.
-class EInvalidFileName : public Exception {
-public:
-  explicit EInvalidFileName(const std::string& name)
-      : Exception(Format(msg::InvalidFileName, {name})) {}
-};
-
 class TFileListBox : public Fl_Hold_Browser {
 public:
   TFileListBox(int x, int y, int w, int h);

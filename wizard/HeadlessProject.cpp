@@ -59,7 +59,7 @@ ProjectSettings PrepareProject(const std::string& path, const std::string& targe
   f.rep.SetText(folder);
   if (!DirectoryExists(folder) && !CreateDir(folder))
     throw EProjectRefused(Format(pagetext::CannotCreateDirectory, {folder}));
-  TFileListBox ff;
+  TFileListModel ff;
   ff.SetDirectory(folder);
   if (ff.Items().empty()) throw EProjectRefused(Format(pagetext::NoPageFiles, {folder}));
 

@@ -36,9 +36,6 @@ std::optional<std::string> TOptionalChoice::Value() const {
   return Edit.Text();
 }
 
-EInvalidFileName::EInvalidFileName(const std::string& name)
-    : EListError(Format(msg::InvalidFileName, {name})) {}
-
 // Length of the UTF-8 sequence that starts at s[i] (1 for a stray byte).
 static size_t CharLength(const std::string& s, size_t i) {
   size_t n = 1;
@@ -90,19 +87,19 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
   return false;
 }
 
-void TFileListBox::SetDirectory(const std::string& folder) {
+void TFileListModel::SetDirectory(const std::string& folder) {
   if (folder.empty() || folder == FDirectory) return;
   FDirectory = folder;
   Update();
 }
 
-void TFileListBox::SetMask(const std::string& mask) {
+void TFileListModel::SetMask(const std::string& mask) {
   if (mask == FMask) return;
   FMask = mask;
   if (!FDirectory.empty()) Update();
 }
 
-void TFileListBox::Update() {
+void TFileListModel::Update() {
   FItems.clear();
   FItemIndex = -1;
   std::vector<TDirEntry> entries;
@@ -118,18 +115,18 @@ void TFileListBox::Update() {
   Changed();
 }
 
-void TFileListBox::SetItemIndex(int index) {
+void TFileListModel::SetItemIndex(int index) {
   int next = index >= 0 && index < int(FItems.size()) ? index : -1;
   if (next == FItemIndex) return;
   FItemIndex = next;
   Changed();
 }
 
-std::string TFileListBox::FileName() const {
+std::string TFileListModel::FileName() const {
   return FItemIndex >= 0 ? FItems[size_t(FItemIndex)] : std::string();
 }
 
-void TFileListBox::SetFileName(const std::string& name) {
+void TFileListModel::SetFileName(const std::string& name) {
   auto it = std::find(FItems.begin(), FItems.end(), name);
   if (it == FItems.end())
     it = std::find_if(FItems.begin(), FItems.end(),
@@ -138,6 +135,6 @@ void TFileListBox::SetFileName(const std::string& name) {
   SetItemIndex(int(it - FItems.begin()));
 }
 
-void TFileListBox::Changed() {
+void TFileListModel::Changed() {
   if (OnChange) OnChange();
 }

@@ -34,9 +34,9 @@ public:
 };
 
 // An edit field held in memory. Focused tells whether SetFocus was called (for tests).
-class TEdit : public TEditControl {
+class TEditModel : public TEditControl {
 public:
-  explicit TEdit(bool enabled = true, TColor color = TColor::clWindow)
+  explicit TEditModel(bool enabled = true, TColor color = TColor::clWindow)
       : FEnabled(enabled), FColor(color) {}
   std::string Text() const override { return FText; }
   void SetText(const std::string& text) override { FText = text; }
@@ -53,9 +53,9 @@ private:
   TColor FColor;
 };
 
-class TRadioButton : public TRadioControl {
+class TRadioModel : public TRadioControl {
 public:
-  explicit TRadioButton(bool checked = false) : FChecked(checked) {}
+  explicit TRadioModel(bool checked = false) : FChecked(checked) {}
   bool Checked() const override { return FChecked; }
   void SetChecked(bool checked) override { FChecked = checked; }
 
@@ -86,21 +86,15 @@ public:
   std::optional<std::string> Value() const;
 };
 
-// "Nom de fichier incorrect - %s": no entry of that name in a file list.
-class EInvalidFileName : public EListError {
-public:
-  explicit EInvalidFileName(const std::string& name);
-};
-
 // True when name matches one of the ";"-separated wildcard patterns of mask ('*' any run of
 // characters, '?' one character), ignoring letter case.
 bool MatchesMask(const std::string& name, const std::string& mask);
 
 // A list of the files of one folder (that folder only) whose names match Mask, sorted by
 // name ignoring case, with at most one selected entry. Starts showing no folder.
-class TFileListBox {
+class TFileListModel {
 public:
-  virtual ~TFileListBox() = default;
+  virtual ~TFileListModel() = default;
   const std::string& Directory() const { return FDirectory; }
   // Shows the files of folder. An empty text leaves the list as it is; the folder already
   // shown keeps its entries and selection; a folder that cannot be read lists nothing.

@@ -25,7 +25,7 @@ struct TWizardFields {
   TOptionalChoice Prompt;    // cnon, coui, prompt
   TOptionalChoice InitText;  // cno, cyes, init
   TEditControl& rep;
-  TFileListBox& fichiers;
+  TFileListModel& fichiers;
   TOptionalChoice AccessPassword;   // cnein, cja, passe
   TOptionalChoice FinishedMessage;  // cnone, couais, tmessage
   TEditControl& fichier;
@@ -42,18 +42,18 @@ public:
   TWizardModel(const TWizardModel&) = delete;
   TWizardModel& operator=(const TWizardModel&) = delete;
 
-  TEdit Titre;
-  TRadioButton cnon{true}, coui;
-  TEdit prompt{false, TColor::clSilver};
-  TRadioButton cno{true}, cyes;
-  TEdit init{false, TColor::clSilver};
-  TEdit rep;
-  TFileListBox fichiers;
-  TRadioButton cnein{true}, cja;
-  TEdit passe{false, TColor::clSilver};
-  TRadioButton cnone{true}, couais;
-  TEdit tmessage{false, TColor::clSilver};
-  TEdit fichier;
+  TEditModel Titre;
+  TRadioModel cnon{true}, coui;
+  TEditModel prompt{false, TColor::clSilver};
+  TRadioModel cno{true}, cyes;
+  TEditModel init{false, TColor::clSilver};
+  TEditModel rep;
+  TFileListModel fichiers;
+  TRadioModel cnein{true}, cja;
+  TEditModel passe{false, TColor::clSilver};
+  TRadioModel cnone{true}, couais;
+  TEditModel tmessage{false, TColor::clSilver};
+  TEditModel fichier;
 
   TWizardFields Fields;
 };

@@ -6,8 +6,8 @@
 #include "wizard/PageWidgets.h"
 
 TEST(OptionalChoice, YesEnablesAndNoEmptiesAndDisables) {
-  TRadioButton no(true), yes;
-  TEdit edit(false, TColor::clSilver);
+  TRadioModel no(true), yes;
+  TEditModel edit(false, TColor::clSilver);
   TOptionalChoice choice(no, yes, edit);
   EXPECT_FALSE(choice.Value().has_value());
 
@@ -30,8 +30,8 @@ TEST(OptionalChoice, YesEnablesAndNoEmptiesAndDisables) {
 }
 
 TEST(OptionalChoice, YesOnFirstPageDoesNotTakeTheFocus) {
-  TRadioButton no(true), yes;
-  TEdit edit(false, TColor::clSilver);
+  TRadioModel no(true), yes;
+  TEditModel edit(false, TColor::clSilver);
   TOptionalChoice choice(no, yes, edit);
   choice.SelectYes(/*focus=*/false);
   EXPECT_TRUE(edit.Enabled());
@@ -69,7 +69,7 @@ protected:
     list.OnChange = [this] { ++changes; };
   }
   TTempDir dir;
-  TFileListBox list;
+  TFileListModel list;
   int changes = 0;
 };
 
