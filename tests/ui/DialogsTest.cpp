@@ -29,6 +29,8 @@ protected:
     SetDialogs(nullptr);
     Application.Title = "Inkforge Wizard";
   }
+  // A key left down on the X server would answer the dialogs of the tests that follow.
+  void TearDown() override { EXPECT_EQ(fltk_test::HeldKeys(), std::vector<std::string>{}); }
 };
 
 // Runs `answer` on the dialog captioned `caption` once it is up.
@@ -86,11 +88,16 @@ TEST_F(DialogsTest, EscapeDoesNotAnswerTheQuestion) {
 
 TEST_F(DialogsTest, YesNoAnsweredThroughTheXServerWithXdotool) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-  // xdotool waits for the box, focuses it and types Alt+N as a user would.
-  std::system("(xdotool search --sync --name '^Xdotool question$' windowfocus --sync "
-              "key alt+n >/dev/null 2>&1 &)");
+  // xdotool waits for the box to be mapped, focuses it and presses Alt+N as a user would.
+  // The box closes on the press, so the keys are let go by a second xdotool: one that loses
+  // its window in the middle of a key sequence stops there, leaving the keys held.
+  fltk_test::TBackground xdotool(
+      "timeout 10 xdotool search --sync --onlyvisible --name '^Xdotool question$' "
+      "windowfocus --sync keydown alt+n >/dev/null 2>&1; "
+      "timeout 5 xdotool keyup n alt >/dev/null 2>&1");
   TLater guard([] { return false; }, 15);  // closes the box if xdotool never answers
   EXPECT_EQ(Dialogs().AskYesNo("Xdotool question", "Answer me", TMsgIcon::NoIcon), TAnswer::No);
+  EXPECT_EQ(xdotool.Finish(10), 0);
 }
 
 TEST_F(DialogsTest, MessageBoxCaptionsAndIcons) {

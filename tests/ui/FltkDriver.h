@@ -6,10 +6,15 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
+#include <X11/XKBlib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fltk_test {
 
@@ -93,9 +98,12 @@ private:
       return;
     }
     if (std::chrono::steady_clock::now() > self->Deadline_) {
-      // Last resort: close the modal window so the call under test returns.
-      if (Fl_Window* m = FrontWindow()) m->do_callback();
-      return;
+      // Last resort: close the window in front so the call under test returns. Keep at it
+      // until this object goes: a dialog may show another one, or ignore its close box.
+      if (Fl_Window* m = FrontWindow()) {
+        m->do_callback();
+        if (m == FrontWindow() && m->shown()) m->hide();
+      }
     }
     Fl::repeat_timeout(0.02, Tick, p);
   }
@@ -110,5 +118,63 @@ inline bool WaitFor(const std::function<bool()>& pred, double seconds = 5) {
   while (!pred() && std::chrono::steady_clock::now() < end) Fl::wait(0.01);
   return pred();
 }
+
+// The keys held down on the X server (their key names). The server outlives each test: a key
+// a test leaves down repeats into every window that comes after it.
+inline std::vector<std::string> HeldKeys() {
+  std::vector<std::string> held;
+  char keys[32];
+  XQueryKeymap(fl_display, keys);
+  for (int code = 0; code < 256; ++code)
+    if (keys[code / 8] & (1 << (code % 8))) {
+      const char* name = XKeysymToString(XkbKeycodeToKeysym(fl_display, KeyCode(code), 0, 0));
+      held.push_back(name ? name : std::to_string(code));
+    }
+  return held;
+}
+
+// A shell command run beside the test (say, xdotool answering a dialog), in a process group
+// of its own so that it can be ended with everything it started.
+class TBackground {
+public:
+  explicit TBackground(const std::string& command) {
+    Pid_ = fork();
+    if (Pid_ == 0) {
+      setpgid(0, 0);
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (Pid_ > 0) setpgid(Pid_, Pid_);
+  }
+  ~TBackground() { Finish(0); }
+  TBackground(const TBackground&) = delete;
+  TBackground& operator=(const TBackground&) = delete;
+
+  // Waits at most `seconds` (running the user-interface loop) for the command to end, then
+  // kills what is left of it. Returns its exit status, or -1 when it had to be killed.
+  int Finish(double seconds) {
+    if (Pid_ <= 0) return Status_;
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    int status = 0;
+    pid_t done = 0;
+    while ((done = waitpid(Pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+      Fl::wait(0.01);
+    if (done == Pid_) {
+      Status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      kill(-Pid_, SIGKILL);  // anything it left running in the background
+    } else {
+      kill(-Pid_, SIGKILL);
+      waitpid(Pid_, &status, 0);
+      Status_ = -1;
+    }
+    Pid_ = 0;
+    return Status_;
+  }
+
+private:
+  pid_t Pid_ = 0;
+  int Status_ = -1;
+};
 
 }  // namespace fltk_test
