@@ -53,7 +53,7 @@ std::string CaptionFor(const std::string& caption, TMsgIcon icon) {
   return Application.Title;
 }
 
-struct TBoxSpec {
+struct TBoxLayout {
   std::string Caption, Text;
   TMsgIcon Icon = TMsgIcon::NoIcon;
   std::vector<std::string> Buttons;
@@ -64,13 +64,13 @@ struct TBoxSpec {
 
 class TBoxWindow : public Fl_Window {
 public:
-  TBoxWindow(int w, int h, const TBoxSpec& spec) : Fl_Window(w, h), Spec(spec) {}
+  TBoxWindow(int w, int h, const TBoxLayout& layout) : Fl_Window(w, h), Layout(layout) {}
   int handle(int event) override {
-    if (event == FL_SHORTCUT && Fl::event_key() == FL_Escape && Spec.EscapeButton < 0)
+    if (event == FL_SHORTCUT && Fl::event_key() == FL_Escape && Layout.EscapeButton < 0)
       return 1;  // swallowed: the box cannot be left by Escape
     return Fl_Window::handle(event);
   }
-  const TBoxSpec& Spec;
+  const TBoxLayout& Layout;
   int Result = -1;
   bool Done = false;
 };
@@ -89,36 +89,36 @@ void ButtonPressed(Fl_Widget*, void* data) {
 void BoxClosed(Fl_Widget* w, void*) {
   auto* box = static_cast<TBoxWindow*>(w);
   if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
-    if (box->Spec.EscapeButton < 0) return;
-    box->Result = box->Spec.EscapeButton;
+    if (box->Layout.EscapeButton < 0) return;
+    box->Result = box->Layout.EscapeButton;
   } else {
     box->Result = -1;
   }
   box->Done = true;
 }
 
-int RunBox(const TBoxSpec& spec) {
+int RunBox(const TBoxLayout& layout) {
   fl_open_display();
   fl_font(FL_HELVETICA, kTextSize);
   int tw = 360, th = 0;
-  fl_measure(spec.Text.c_str(), tw, th, 0);
+  fl_measure(layout.Text.c_str(), tw, th, 0);
   // Wrap long texts at 360 pixels; short ones keep their own width.
   if (tw > 360) {
     tw = 360;
     th = 0;
-    fl_measure(spec.Text.c_str(), tw, th, 0);
+    fl_measure(layout.Text.c_str(), tw, th, 0);
   }
-  const TIconLook look = LookOf(spec.Icon);
+  const TIconLook look = LookOf(layout.Icon);
   const int iconW = look.Symbol ? kIconSize + kPad : 0;
-  const int inputH = spec.Input ? 26 + kPad / 2 : 0;
-  const int buttonsW = int(spec.Buttons.size()) * (kButtonW + 8) - 8;
+  const int inputH = layout.Input ? 26 + kPad / 2 : 0;
+  const int buttonsW = int(layout.Buttons.size()) * (kButtonW + 8) - 8;
   const int textH = std::max(th, look.Symbol ? kIconSize : 0);
-  int w = kPad + iconW + std::max(tw, spec.Input ? 300 : 0) + kPad;
+  int w = kPad + iconW + std::max(tw, layout.Input ? 300 : 0) + kPad;
   w = std::max({w, buttonsW + 2 * kPad, 220});
   const int h = kPad + textH + kPad / 2 + inputH + kPad / 2 + kButtonH + kPad;
 
-  TBoxWindow box(w, h, spec);
-  box.copy_label(CaptionFor(spec.Caption, spec.Icon).c_str());
+  TBoxWindow box(w, h, layout);
+  box.copy_label(CaptionFor(layout.Caption, layout.Icon).c_str());
   box.callback(BoxClosed);
   if (look.Symbol) {
     auto* icon = new Fl_Box(FL_OVAL_BOX, kPad, kPad, kIconSize, kIconSize, look.Symbol);
@@ -128,30 +128,30 @@ int RunBox(const TBoxSpec& spec) {
     icon->labelsize(22);
   }
   auto* text = new Fl_Box(kPad + iconW, kPad, w - 2 * kPad - iconW, textH);
-  text->copy_label(spec.Text.c_str());
+  text->copy_label(layout.Text.c_str());
   text->labelsize(kTextSize);
   text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP |
-              (spec.Input ? FL_ALIGN_TOP : FL_ALIGN_CENTER));
+              (layout.Input ? FL_ALIGN_TOP : FL_ALIGN_CENTER));
   Fl_Input* input = nullptr;
-  if (spec.Input) {
+  if (layout.Input) {
     input = new Fl_Input(kPad + iconW, kPad + textH + kPad / 2, w - 2 * kPad - iconW, 26);
     input->maximum_size(kMaxInputLength);
-    input->value(spec.Input->substr(0, kMaxInputLength).c_str());
+    input->value(layout.Input->substr(0, kMaxInputLength).c_str());
     input->textsize(kTextSize);
   }
   std::vector<std::unique_ptr<TButtonTag>> tags;
   int bx = (w - buttonsW) / 2;
   const int by = h - kPad - kButtonH;
-  for (size_t i = 0; i < spec.Buttons.size(); ++i) {
+  for (size_t i = 0; i < layout.Buttons.size(); ++i) {
     Fl_Button* b;
-    if (int(i) == spec.DefaultButton)
+    if (int(i) == layout.DefaultButton)
       b = new Fl_Return_Button(bx, by, kButtonW, kButtonH);
     else
       b = new Fl_Button(bx, by, kButtonW, kButtonH);
-    b->copy_label(spec.Buttons[i].c_str());
+    b->copy_label(layout.Buttons[i].c_str());
     tags.push_back(std::make_unique<TButtonTag>(TButtonTag{&box, int(i)}));
     b->callback(ButtonPressed, tags.back().get());
-    if (int(i) == spec.EscapeButton && spec.Input) b->shortcut(FL_Escape);
+    if (int(i) == layout.EscapeButton && layout.Input) b->shortcut(FL_Escape);
     bx += kButtonW + 8;
   }
   box.end();
@@ -163,14 +163,14 @@ int RunBox(const TBoxSpec& spec) {
   if (input) input->take_focus();
   while (!box.Done && box.shown()) TApplication::HandleMessage();
   box.hide();
-  if (input && box.Result == 0) *spec.Input = input->value();
+  if (input && box.Result == 0) *layout.Input = input->value();
   return box.Done ? box.Result : -1;
 }
 
 class TFltkDialogs : public TDialogs {
 public:
   void MessageBox(const std::string& caption, const std::string& text, TMsgIcon icon) override {
-    TBoxSpec s;
+    TBoxLayout s;
     s.Caption = caption;
     s.Text = text;
     s.Icon = icon;
@@ -180,7 +180,7 @@ public:
   }
 
   TAnswer AskYesNo(const std::string& caption, const std::string& text, TMsgIcon icon) override {
-    TBoxSpec s;
+    TBoxLayout s;
     s.Caption = caption;
     s.Text = text;
     s.Icon = icon;
@@ -192,7 +192,7 @@ public:
   bool InputBox(const std::string& caption, const std::string& prompt,
                 std::string& value) override {
     std::string edited = value;
-    TBoxSpec s;
+    TBoxLayout s;
     s.Caption = caption.empty() ? Application.Title : caption;
     s.Text = prompt;
     s.Buttons = {"OK", "Annuler"};
