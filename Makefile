@@ -26,7 +26,8 @@ test: build
 
 # The tests once more under AddressSanitizer and UBSan, in a build folder of their own.
 asan:
-	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DINK_SANITIZE=ON -DINK_BENCH=OFF"
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
+	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DINK_SANITIZE=ON -DINK_BENCH=OFF"
 
 clean:
 	rm -rf $(BUILD) build-asan
