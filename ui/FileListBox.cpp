@@ -1,12 +1,11 @@
 // The file list box.
 #include "ui/FileListBox.h"
 
-#include <fnmatch.h>
-
 #include <algorithm>
 
 #include "base/FileSystem.h"
 #include "base/Paths.h"
+#include "base/WildcardMatch.h"
 
 TFileListBox::TFileListBox(int x, int y, int w, int h) : Fl_Hold_Browser(x, y, w, h) {
   callback(Selected);
@@ -14,19 +13,7 @@ TFileListBox::TFileListBox(int x, int y, int w, int h) : Fl_Hold_Browser(x, y, w
 }
 
 bool TFileListBox::MatchesMask(const std::string& name, const std::string& mask) {
-  size_t start = 0;
-  while (start <= mask.size()) {
-    size_t end = mask.find(';', start);
-    if (end == std::string::npos) end = mask.size();
-    std::string pattern = mask.substr(start, end - start);
-    pattern.erase(0, pattern.find_first_not_of(' '));
-    pattern.erase(pattern.find_last_not_of(' ') + 1);
-    if (pattern == "*.*") pattern = "*";
-    if (!pattern.empty() && fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
-      return true;
-    start = end + 1;
-  }
-  return false;
+  return ::MatchesMask(name, mask);
 }
 
 void TFileListBox::SetDirectory(const std::string& dir) {

@@ -5,6 +5,7 @@
 
 #include "base/FileSystem.h"
 #include "base/Paths.h"
+#include "base/WildcardMatch.h"
 
 void TOptionalChoice::YesClick(bool focus) {
   bool on = Yes.Checked();
@@ -34,57 +35,6 @@ void TOptionalChoice::SelectNo() {
 std::optional<std::string> TOptionalChoice::Value() const {
   if (!Present()) return std::nullopt;
   return Edit.Text();
-}
-
-// Length of the UTF-8 sequence that starts at s[i] (1 for a stray byte).
-static size_t CharLength(const std::string& s, size_t i) {
-  size_t n = 1;
-  while (i + n < s.size() && (uint8_t(s[i + n]) & 0xC0) == 0x80) ++n;
-  return n;
-}
-
-// Wildcard match with backtracking to the last '*'; both texts already in one letter case.
-static bool MatchPattern(const std::string& name, const std::string& pattern) {
-  size_t n = 0, p = 0;
-  size_t starP = std::string::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (p < pattern.size() && pattern[p] == '?') {
-      ++p;
-      n += CharLength(name, n);
-    } else if (p < pattern.size() && pattern[p] == name[n]) {
-      ++p;
-      ++n;
-    } else if (starP != std::string::npos) {
-      p = starP + 1;
-      starN += CharLength(name, starN);
-      n = starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
-bool MatchesMask(const std::string& name, const std::string& mask) {
-  std::string lname = LowerCase(name);
-  size_t start = 0;
-  while (start <= mask.size()) {
-    size_t end = mask.find(';', start);
-    if (end == std::string::npos) end = mask.size();
-    std::string pattern = mask.substr(start, end - start);
-    size_t first = pattern.find_first_not_of(' ');
-    size_t last = pattern.find_last_not_of(' ');
-    if (first != std::string::npos) {
-      pattern = pattern.substr(first, last - first + 1);
-      if (MatchPattern(lname, LowerCase(pattern))) return true;
-    }
-    start = end + 1;
-  }
-  return false;
 }
 
 void TFileListModel::SetDirectory(const std::string& folder) {

@@ -86,10 +86,6 @@ public:
   std::optional<std::string> Value() const;
 };
 
-// True when name matches one of the ";"-separated wildcard patterns of mask ('*' any run of
-// characters, '?' one character), ignoring letter case.
-bool MatchesMask(const std::string& name, const std::string& mask);
-
 // A list of the files of one folder (that folder only) whose names match Mask, sorted by
 // name ignoring case, with at most one selected entry. Starts showing no folder.
 class TFileListModel {

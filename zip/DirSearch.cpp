@@ -6,7 +6,7 @@
 
 #include "base/Paths.h"
 #include "platform/FolderAccess.h"
-#include "zip/WildcardMatch.h"
+#include "base/WildcardMatch.h"
 
 namespace {
 constexpr const char* kTooDeep = "Cannot search %s: folders are nested more than %d levels deep";

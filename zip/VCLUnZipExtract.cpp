@@ -15,7 +15,7 @@
 #include "zip/Crc32.h"
 #include "zip/Inflate.h"
 #include "zip/VCLUnZip.h"
-#include "zip/WildcardMatch.h"
+#include "base/WildcardMatch.h"
 #include "zip/ZipCrypt.h"
 #include "zip/ZipFormat.h"
 #include "zip/kpZipObj.h"

@@ -1,6 +1,8 @@
 // Protects the optional-value choices, the page-file mask and the folder file list.
 #include <gtest/gtest.h>
 
+#include "base/WildcardMatch.h"
+
 #include "base/FileSystem.h"
 #include "tests/support/TempDir.h"
 #include "wizard/PageWidgets.h"

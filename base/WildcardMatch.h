@@ -11,3 +11,8 @@
 // such as "[a-" or "[a-]", a missing "]") makes the match fail. Both texts are UTF-8 and are
 // compared character by character, so ? and sets take one whole character.
 bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+// True when a file name matches one of the ";"-separated patterns of a file-list mask such as
+// "*.htm;*.html" (blanks around a pattern ignored). A name without extension is tested with a
+// "." appended, so "*.*" matches every name, as file lists and the file search expect.
+bool MatchesMask(const std::string& name, const std::string& mask);

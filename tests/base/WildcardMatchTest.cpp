@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "zip/WildcardMatch.h"
+#include "base/WildcardMatch.h"
 
 namespace {
 struct Case {

@@ -2,7 +2,7 @@
 // each token but the star takes exactly one character, so a greedy scan that backtracks
 // only to the last star gives the same answer as trying every split, in linear time per
 // star instead of exponential time for patterns with many stars.
-#include "zip/WildcardMatch.h"
+#include "base/WildcardMatch.h"
 
 #include <cstdint>
 #include <utility>
@@ -125,4 +125,21 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
   }
   while (t < tokens.size() && tokens[t].kind == Token::Star) ++t;
   return t == tokens.size();
+}
+
+bool MatchesMask(const std::string& name, const std::string& mask) {
+  const std::string test = ExtractFileExt(name).empty() ? name + "." : name;
+  size_t start = 0;
+  while (start <= mask.size()) {
+    size_t end = mask.find(';', start);
+    if (end == std::string::npos) end = mask.size();
+    std::string pattern = mask.substr(start, end - start);
+    size_t first = pattern.find_first_not_of(' ');
+    if (first != std::string::npos) {
+      pattern = pattern.substr(first, pattern.find_last_not_of(' ') - first + 1);
+      if (WildcardMatch(pattern, test)) return true;
+    }
+    start = end + 1;
+  }
+  return false;
 }
