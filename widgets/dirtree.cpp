@@ -51,10 +51,14 @@ int TDirTree::handle(int event) {
 
 void TDirTree::draw() {
   Fl_Tree::draw();
-  // Items have their places only once drawn: scroll now, and draw again.
+  // Items have their places only once drawn: scroll now and draw again at once.
   if (TDirNode* top = FPendingTop) {
     FPendingTop = nullptr;
-    if (Fl_Tree_Item* item = ItemOf(top)) show_item_top(item);
+    if (Fl_Tree_Item* item = ItemOf(top)) {
+      show_item_top(item);
+      damage(FL_DAMAGE_ALL);  // a redraw asked for inside draw() would be dropped
+      Fl_Tree::draw();
+    }
   }
 }
 

@@ -5,68 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <map>
-#include <set>
-
-#include "base/Exceptions.h"
 #include "base/FileSystem.h"
-#include "tests/support/TempDir.h"
+#include "tests/widgets/DirTreeFakes.h"
 
 namespace {
 
-// Real folders below a scratch folder, with drives of our choosing. Folder names starting
-// with "sys_" or "arc_" carry the system or archive attribute, which Linux folders lack.
-class TFakeDrives : public TDriveSource {
-public:
-  std::vector<TDrive> DriveList;
-  std::set<std::string> NotReady;
-  std::map<std::string, int> Listed;  // folder -> times listed
-  bool FailDrives = false;
-
-  std::vector<TDrive> Drives(bool allowNetwork) override {
-    if (FailDrives) throw EInOutError(5, "mountinfo");
-    std::vector<TDrive> out;
-    for (const TDrive& d : DriveList)
-      if (allowNetwork || d.Kind != TDriveKind::Network) out.push_back(d);
-    return out;
-  }
-  bool EnumSubDirs(const std::string& folder,
-                   const std::function<bool(const TSubDir&)>& each) override {
-    ++Listed[folder];
-    return FReal.EnumSubDirs(folder, [&](TSubDir s) {
-      if (s.Name.rfind("sys_", 0) == 0) s.Attr |= faSysFile;
-      if (s.Name.rfind("arc_", 0) == 0) s.Attr |= faArchive;
-      return each(s);
-    });
-  }
-  bool DriveReady(const std::string& root) override {
-    return !NotReady.count(root) && FReal.DriveReady(root);
-  }
-  bool IsDirectory(const std::string& path) override { return FReal.IsDirectory(path); }
-
-private:
-  TSystemDrives FReal;
-};
-
 class DirTreeModel : public ::testing::Test {
 protected:
-  void SetUp() override {
-    for (const char* f : {"disk/beta/", "disk/Alpha/one/deep/", "disk/Alpha/two/", "disk/gamma/",
-                          "disk/Zulu/", "disk/alpha2/", "disk/.hidden/in/", "disk/sys_boot/",
-                          "disk/arc_old/", "stick/photos/", "nomedia/", "share/docs/",
-                          "flat/", "single/only/"})
-      tmp.Write(std::string(f) + "f.txt", "x");
-    Disk = tmp / "disk/";
-    Fake.DriveList = {{Disk, "Disk", TDriveKind::Root},
-                      {tmp / "stick/", "STICK", TDriveKind::Removable},
-                      {tmp / "nomedia/", "DVD", TDriveKind::CdRom},
-                      {tmp / "share/", "share on srv", TDriveKind::Network},
-                      {tmp / "flat/", "flat", TDriveKind::Fixed},
-                      {tmp / "single/", "single", TDriveKind::Home}};
-    Fake.NotReady = {tmp / "nomedia/"};
-  }
+  void SetUp() override { Disk = MakeDirTreeFixture(tmp, Fake); }
 
   // Texts of a node's children.
   static std::vector<std::string> Texts(const std::vector<std::unique_ptr<TDirNode>>& nodes) {
