@@ -7,8 +7,7 @@ set -u
 viewer=$1 make=$2
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+source "$(dirname "$0")/e2e-lib.sh"
 
 mkdir -p "$root/pages" "$root/tmp" "$root/config" "$root/data/applications" "$root/bin"
 printf '<html><body><img src="pic.png">Hello</body></html>\n' > "$root/pages/index.htm"
@@ -33,30 +32,10 @@ export XDG_CONFIG_HOME=$root/config XDG_CONFIG_DIRS=$root/none XDG_DATA_HOME=$ro
        XDG_DATA_DIRS=$root/none TMPDIR=$root/tmp
 
 reset_run() { rm -f "$root/args" "$root/seen"; }
-# Waits for the viewer (pid $1) to end, at most $2 seconds.
-wait_end() {
-  for _ in $(seq $(( $2 * 10 ))); do kill -0 "$1" 2>/dev/null || { wait "$1"; return $?; }; sleep 0.1; done
-  kill -KILL "$1" 2>/dev/null; fail "viewer did not end"; return 99
-}
 check_pages() {  # $1: name of the run
   grep -qE "^file://$root/tmp/ifx[0-9A-F]{1,4}/index\.htm\$" "$root/args" || fail "$1: address: $(cat "$root/args" 2>/dev/null)"
   [ "$(head -1 "$root/args")" = "--new-window" ] || fail "$1: arguments"
   [ "$(sort "$root/seen" | tr '\n' ' ')" = "index.htm pic.png style.css " ] || fail "$1: pages seen: $(cat "$root/seen")"
-}
-# Waits for a window named $1 (a regular expression) and sends it the keys that follow (a key
-# name, or "type:TEXT"). Fails the run when no such window comes within 15 s.
-answer() {
-  local name=$1 wid; shift
-  wid=$(timeout 15 xdotool search --sync --onlyvisible --name "$name" 2>/dev/null | tail -1) || true
-  [ -n "$wid" ] || { fail "no window named $name"; return 1; }
-  # Without a window manager the keyboard follows the pointer: put it on the window, then
-  # send real (XTEST) key events.
-  sleep 0.5
-  xdotool mousemove --sync --window "$wid" 20 20 2>/dev/null
-  for k in "$@"; do
-    case $k in type:*) xdotool type --delay 20 "${k#type:}" ;; *) xdotool key "$k" ;; esac
-  done
-  return 0
 }
 check_clean() { [ -z "$(ls -A "$root/tmp")" ] || fail "$1: left behind: $(ls -A "$root/tmp")"; }
 
