@@ -169,6 +169,17 @@ void Sheet(TCanvas& c, P centre, double w, double h, double degrees, uint32_t ac
   for (; ly < y + h - 5; ly += 3.5) c.Fill(turn(Rect(x + 4, ly, w - 8, 1.4)), 0x9AA4AA);
 }
 
+// An icon's page from (x0, y0) to (x1, y1): a dark rim, a folded top-right corner of `fold`
+// pixels, and lines of text from row `lines` on.
+void IconSheet(TCanvas& c, double x0, double y0, double x1, double y1, double fold, double lines) {
+  c.Fill({{x0, y0}, {x1 - fold, y0}, {x1, y0 + fold}, {x1, y1}, {x0, y1}}, 0x5A6A70);
+  const double f = x1 - fold - 0.4;
+  c.Fill({{x0 + 1, y0 + 1}, {f, y0 + 1}, {x1 - 1, y0 + fold + 0.4}, {x1 - 1, y1 - 1}, {x0 + 1, y1 - 1}},
+         Gradient(0xFFFFFF, 0xE0E6EA, y0, y1));
+  c.Fill({{f, y0 + 1}, {f, y0 + fold + 0.4}, {x1 - 1, y0 + fold + 0.4}}, 0xC8D0D6);
+  for (double y = y0 + lines; y < y1 - 3; y += 3.5) c.Fill(Rect(x0 + 3.5, y, x1 - x0 - 8, 1.4), 0x9AA4AA);
+}
+
 // --- the pictures
 
 TBitmapImage Panel() {
@@ -254,10 +265,7 @@ TBitmapImage Explore() {
 TBitmapImage Launch() {
   TCanvas c(32, 32);
   // A page behind a green "start" badge.
-  const std::vector<P> sheet = {{4, 2}, {17, 2}, {22, 7}, {22, 26}, {4, 26}};
-  c.Fill(sheet, 0x5A6A70);
-  c.Fill({{5, 3}, {16.5, 3}, {21, 7.5}, {21, 25}, {5, 25}}, Gradient(0xFFFFFF, 0xE0E6EA, 3, 25));
-  for (double y = 9; y < 24; y += 3.5) c.Fill(Rect(7, y, 11, 1.4), 0x9AA4AA);
+  IconSheet(c, 4, 2, 22, 26, 5, 7);
   c.Fill(Circle(21, 21, 10), 0x145A22);
   c.Fill(Circle(21, 21, 8.8), Gradient(0x6EE07A, 0x1E8E32, 12, 30));
   c.Fill({{18, 15.5}, {27, 21}, {18, 26.5}}, 0xFFFFFF);
@@ -266,11 +274,7 @@ TBitmapImage Launch() {
 
 TBitmapImage New() {
   TCanvas c(32, 32);
-  const std::vector<P> sheet = {{6, 4}, {20, 4}, {27, 11}, {27, 30}, {6, 30}};
-  c.Fill(sheet, 0x5A6A70);
-  c.Fill({{7, 5}, {19.6, 5}, {26, 11.4}, {26, 29}, {7, 29}}, Gradient(0xFFFFFF, 0xE0E6EA, 5, 29));
-  c.Fill({{19.6, 5}, {19.6, 11.4}, {26, 11.4}}, 0xC8D0D6);
-  for (double y = 14; y < 27; y += 3.5) c.Fill(Rect(10, y, 13, 1.4), 0x9AA4AA);
+  IconSheet(c, 6, 4, 27, 30, 7, 10);
   // A star: this one is new.
   std::vector<P> star;
   for (int k = 0; k < 16; ++k) {

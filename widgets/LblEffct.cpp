@@ -114,45 +114,13 @@ void TLabelEffect::SetCaption(const std::string& caption) {
   Changed();
 }
 
-void TLabelEffect::SetAlignment(TAlignment a) {
-  if (a == FAlignment) return;
-  FAlignment = a;
-  Changed();
-}
-
-void TLabelEffect::SetWordWrap(bool wrap) {
-  if (wrap == FWordWrap) return;
-  FWordWrap = wrap;
-  Changed();
-}
-
-void TLabelEffect::SetShowAccelChar(bool show) {
-  if (show == FShowAccelChar) return;
-  FShowAccelChar = show;
-  Changed();
-}
-
 void TLabelEffect::SetTransparent(bool transparent) {
-  if (transparent == FTransparent) return;
-  FTransparent = transparent;
+  if (!Store(FTransparent, transparent)) return;
   RepaintThrough(*this);
 }
 
-void TLabelEffect::SetAutoSize(bool autoSize) {
-  if (autoSize == FAutoSize) return;
-  FAutoSize = autoSize;
-  Changed();
-}
-
-void TLabelEffect::SetColor(TColor c) {
-  if (c == FColor) return;
-  FColor = c;
-  Changed();
-}
-
 void TLabelEffect::SetFontColor(TColor c) {
-  if (c == FFontColor) return;
-  FFontColor = c;
+  if (!Store(FFontColor, c)) return;
   labelcolor(ToFlColor(c));
   Changed();
 }
@@ -163,47 +131,23 @@ void TLabelEffect::SetFont(Fl_Font face, int size) {
   Changed();
 }
 
-void TLabelEffect::SetDepthHighlight(TEffectDepth depth) {
-  depth = std::clamp(depth, 0, kMaxDepth);
-  if (depth == FDepthHighlight) return;
-  FDepthHighlight = depth;
-  StyleChanged();
-  Changed();
-}
+void TLabelEffect::SetDepthHighlight(TEffectDepth depth) { SetLayer(FDepthHighlight, std::clamp(depth, 0, kMaxDepth)); }
 
-void TLabelEffect::SetDepthShadow(TEffectDepth depth) {
-  depth = std::clamp(depth, 0, kMaxDepth);
-  if (depth == FDepthShadow) return;
-  FDepthShadow = depth;
-  StyleChanged();
-  Changed();
-}
+void TLabelEffect::SetDepthShadow(TEffectDepth depth) { SetLayer(FDepthShadow, std::clamp(depth, 0, kMaxDepth)); }
 
-void TLabelEffect::SetDirectionHighlight(TEffectDirection d) {
-  if (d == FDirectionHighlight) return;
-  FDirectionHighlight = d;
-  StyleChanged();
-  Changed();
-}
+void TLabelEffect::SetDirectionHighlight(TEffectDirection d) { SetLayer(FDirectionHighlight, d); }
 
-void TLabelEffect::SetDirectionShadow(TEffectDirection d) {
-  if (d == FDirectionShadow) return;
-  FDirectionShadow = d;
-  StyleChanged();
-  Changed();
-}
+void TLabelEffect::SetDirectionShadow(TEffectDirection d) { SetLayer(FDirectionShadow, d); }
 
 void TLabelEffect::SetColourHighlight(TColor c) {
-  if (c == FColourHighlight) return;
-  FColourHighlight = c;
+  if (!Store(FColourHighlight, c)) return;
   FSchemes[csCustom].Highlight = c;
   if (!FChangingScheme) FColourScheme = csCustom;
   Changed();
 }
 
 void TLabelEffect::SetColourShadow(TColor c) {
-  if (c == FColourShadow) return;
-  FColourShadow = c;
+  if (!Store(FColourShadow, c)) return;
   FSchemes[csCustom].Shadow = c;
   if (!FChangingScheme) FColourScheme = csCustom;
   Changed();
@@ -242,16 +186,14 @@ void TLabelEffect::SetEffectStyle(TEffectStyle style) {
 }
 
 void TLabelEffect::SetAsButton(bool asButton) {
-  if (asButton == FAsButton) return;
-  FAsButton = asButton;
+  if (!Store(FAsButton, asButton)) return;
   if (asButton) SetEffectStyle(esRaised);
   Changed();
 }
 
 void TLabelEffect::SetAngle(TAngleRange degrees) {
   degrees = std::clamp(degrees, 0, 359);
-  if (degrees == FAngle) return;
-  FAngle = degrees;
+  if (!Store(FAngle, degrees)) return;
   const double radians = degrees * M_PI / 180;
   FCos = std::cos(radians);
   FSin = std::sin(radians);

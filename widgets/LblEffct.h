@@ -63,18 +63,18 @@ public:
   std::string Caption() const { return label() ? label() : ""; }
   void SetCaption(const std::string& caption);
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment a);
+  void SetAlignment(TAlignment a) { if (Store(FAlignment, a)) Changed(); }
   bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool wrap);
+  void SetWordWrap(bool wrap) { if (Store(FWordWrap, wrap)) Changed(); }
   bool ShowAccelChar() const { return FShowAccelChar; }
-  void SetShowAccelChar(bool show);
+  void SetShowAccelChar(bool show) { if (Store(FShowAccelChar, show)) Changed(); }
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool transparent);
   // With AutoSize the label takes the size of its lettering (once a display is open).
   bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool autoSize);
+  void SetAutoSize(bool autoSize) { if (Store(FAutoSize, autoSize)) Changed(); }
   TColor Color() const { return FColor; }  // the background when not transparent
-  void SetColor(TColor c);
+  void SetColor(TColor c) { if (Store(FColor, c)) Changed(); }
   TColor FontColor() const { return FFontColor; }
   void SetFontColor(TColor c);
   // FLTK face and size in pixels; a new label has Times at 27 pixels (20 points).
@@ -130,7 +130,13 @@ public:
 private:
   void Changed();
   void AdjustBounds();
-  void StyleChanged() { if (!FChangingStyle) FEffectStyle = esCustom; }
+  // A depth or direction: unless a style change runs, the style becomes esCustom.
+  template <class T>
+  void SetLayer(T& field, T value) {
+    if (!Store(field, value)) return;
+    if (!FChangingStyle) FEffectStyle = esCustom;
+    Changed();
+  }
   bool Inside(int x, int y) const { return x >= 0 && x <= w() && y >= 0 && y <= h(); }
 
   TAlignment FAlignment = taLeftJustify;

@@ -43,6 +43,15 @@ public:
   EInvalidGraphic() : Exception("Image bitmap incorrecte") {}
 };
 
+// A property setter's first step: stores value into field and answers true, or answers false
+// when the field holds that value already.
+template <class T, class V>
+bool Store(T& field, const V& value) {
+  if (field == value) return false;
+  field = value;
+  return true;
+}
+
 // The picture of a compiled-in BMP resource; empty when there is none or it is no BMP.
 TBitmapImage LoadBitmapResource(const std::string& name);
 // The part of image at (x, y), w × h, clipped to the image.

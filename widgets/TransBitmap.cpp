@@ -192,21 +192,8 @@ TBitmapImage TTransBitmap::ShownImage() const {
 }
 
 void TTransBitmap::SetAllowDown(bool allow) {
-  if (allow == FAllowDown) return;
-  FAllowDown = allow;
+  if (!Store(FAllowDown, allow)) return;
   if (!allow && FState == stDown) FState = stUp;
-  Changed();
-}
-
-void TTransBitmap::SetAutoSize(bool autoSize) {
-  if (autoSize == FAutoSize) return;
-  FAutoSize = autoSize;
-  Changed();
-}
-
-void TTransBitmap::SetBackgroundColor(TColor c) {
-  if (c == FBackgroundColor) return;
-  FBackgroundColor = c;
   Changed();
 }
 
@@ -215,47 +202,15 @@ void TTransBitmap::SetBitmap(const TBitmapImage& picture) {
   Changed();
 }
 
-void TTransBitmap::SetBitmapDisplay(TBitmapDisplay d) {
-  if (d == FBitmapDisplay) return;
-  FBitmapDisplay = d;
-  Changed();
-}
-
-void TTransBitmap::SetBitmapNumber(TBitmapNumber n) {
-  if (n == FBitmapNumber) return;
-  FBitmapNumber = n;
-  Changed();
-}
-
-void TTransBitmap::SetBevelInner(TPanelBevel b) {
-  if (b == FFrame.BevelInner) return;
-  FFrame.BevelInner = b;
-  Changed();
-}
-
-void TTransBitmap::SetBevelOuter(TPanelBevel b) {
-  if (b == FFrame.BevelOuter) return;
-  FFrame.BevelOuter = b;
-  Changed();
-}
-
 void TTransBitmap::SetBevelWidth(int width) {
   width = std::max(width, 0);
-  if (width == FFrame.BevelWidth) return;
-  FFrame.BevelWidth = width;
+  if (!Store(FFrame.BevelWidth, width)) return;
   Changed();
 }
 
 void TTransBitmap::SetBorderWidth(int width) {
   width = std::max(width, 0);
-  if (width == FFrame.BorderWidth) return;
-  FFrame.BorderWidth = width;
-  Changed();
-}
-
-void TTransBitmap::SetBorderStyle(TBorderStyle style) {
-  if (style == FFrame.BorderStyle) return;
-  FFrame.BorderStyle = style;
+  if (!Store(FFrame.BorderWidth, width)) return;
   Changed();
 }
 
@@ -265,55 +220,27 @@ void TTransBitmap::SetCaption(const std::string& caption) {
   Changed();
 }
 
-void TTransBitmap::SetCaptionDisplay(TCaptionDisplay d) {
-  if (d == FCaptionDisplay) return;
-  FCaptionDisplay = d;
-  Changed();
-}
-
 void TTransBitmap::SetCaptionNbLines(int lines) {
   lines = std::max(lines, 1);
-  if (lines == FCaptionNbLines) return;
-  FCaptionNbLines = lines;
-  Changed();
-}
-
-void TTransBitmap::SetFocus(bool focus) {
-  if (focus == FFrame.Focus) return;
-  FFrame.Focus = focus;
-  Changed();
-}
-
-void TTransBitmap::SetFocusColor(TColor c) {
-  if (c == FFocusColor) return;
-  FFocusColor = c;
+  if (!Store(FCaptionNbLines, lines)) return;
   Changed();
 }
 
 void TTransBitmap::SetFocusWidth(int width) {
   width = std::max(width, 0);
-  if (width == FFrame.FocusWidth) return;
-  FFrame.FocusWidth = width;
+  if (!Store(FFrame.FocusWidth, width)) return;
   Changed();
 }
 
 void TTransBitmap::SetLook(TTransLook look) {
-  if (look == FFrame.Look) return;
-  FFrame.Look = look;
+  if (!Store(FFrame.Look, look)) return;
   FPressed = false;
   Changed();
 }
 
 void TTransBitmap::SetState(TTransState state) {
   if (state == stDown && (!FAllowDown || FFrame.Look == loPanel)) state = stUp;
-  if (state == FState) return;
-  FState = state;
-  Changed();
-}
-
-void TTransBitmap::SetStretch(bool stretch) {
-  if (stretch == FStretch) return;
-  FStretch = stretch;
+  if (!Store(FState, state)) return;
   Changed();
 }
 
@@ -325,17 +252,10 @@ void TTransBitmap::SetEnabled(bool enabled) {
   Changed();
 }
 
-void TTransBitmap::SetFontColor(TColor c) {
-  if (c == FFontColor) return;
-  FFontColor = c;
-  Changed();
-}
-
 // --- mouse
 
 void TTransBitmap::ShowState(TTransState state) {
-  if (state == FState) return;
-  FState = state;
+  if (!Store(FState, state)) return;
   redraw();
 }
 

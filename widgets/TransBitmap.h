@@ -73,35 +73,35 @@ public:
   bool AllowDown() const { return FAllowDown; }
   void SetAllowDown(bool allow);  // clearing it raises a down control
   bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool autoSize);
+  void SetAutoSize(bool autoSize) { if (Store(FAutoSize, autoSize)) Changed(); }
   TColor BackgroundColor() const { return FBackgroundColor; }
-  void SetBackgroundColor(TColor c);
+  void SetBackgroundColor(TColor c) { if (Store(FBackgroundColor, c)) Changed(); }
   const TBitmapImage& Bitmap() const { return FBitmap; }
   void SetBitmap(const TBitmapImage& picture);
   TBitmapDisplay BitmapDisplay() const { return FBitmapDisplay; }
-  void SetBitmapDisplay(TBitmapDisplay d);
+  void SetBitmapDisplay(TBitmapDisplay d) { if (Store(FBitmapDisplay, d)) Changed(); }
   TBitmapNumber BitmapNumber() const { return FBitmapNumber; }
-  void SetBitmapNumber(TBitmapNumber n);
+  void SetBitmapNumber(TBitmapNumber n) { if (Store(FBitmapNumber, n)) Changed(); }
   TPanelBevel BevelInner() const { return FFrame.BevelInner; }
-  void SetBevelInner(TPanelBevel b);
+  void SetBevelInner(TPanelBevel b) { if (Store(FFrame.BevelInner, b)) Changed(); }
   TPanelBevel BevelOuter() const { return FFrame.BevelOuter; }
-  void SetBevelOuter(TPanelBevel b);
+  void SetBevelOuter(TPanelBevel b) { if (Store(FFrame.BevelOuter, b)) Changed(); }
   int BevelWidth() const { return FFrame.BevelWidth; }
   void SetBevelWidth(int width);
   int BorderWidth() const { return FFrame.BorderWidth; }
   void SetBorderWidth(int width);
   TBorderStyle BorderStyle() const { return FFrame.BorderStyle; }
-  void SetBorderStyle(TBorderStyle style);
+  void SetBorderStyle(TBorderStyle style) { if (Store(FFrame.BorderStyle, style)) Changed(); }
   std::string Caption() const { return label() ? label() : ""; }
   void SetCaption(const std::string& caption);
   TCaptionDisplay CaptionDisplay() const { return FCaptionDisplay; }
-  void SetCaptionDisplay(TCaptionDisplay d);
+  void SetCaptionDisplay(TCaptionDisplay d) { if (Store(FCaptionDisplay, d)) Changed(); }
   int CaptionNbLines() const { return FCaptionNbLines; }
   void SetCaptionNbLines(int lines);  // at least 1
   bool Focus() const { return FFrame.Focus; }
-  void SetFocus(bool focus);
+  void SetFocus(bool focus) { if (Store(FFrame.Focus, focus)) Changed(); }
   TColor FocusColor() const { return FFocusColor; }
-  void SetFocusColor(TColor c);
+  void SetFocusColor(TColor c) { if (Store(FFocusColor, c)) Changed(); }
   int FocusWidth() const { return FFrame.FocusWidth; }
   void SetFocusWidth(int width);
   TTransLook Look() const { return FFrame.Look; }
@@ -110,11 +110,11 @@ public:
   // stDown is refused (turned into stUp) unless AllowDown is set and the look is not loPanel.
   void SetState(TTransState state);
   bool Stretch() const { return FStretch; }
-  void SetStretch(bool stretch);
+  void SetStretch(bool stretch) { if (Store(FStretch, stretch)) Changed(); }
   bool Enabled() const { return active() != 0; }
   void SetEnabled(bool enabled);
   TColor FontColor() const { return FFontColor; }
-  void SetFontColor(TColor c);
+  void SetFontColor(TColor c) { if (Store(FFontColor, c)) Changed(); }
 
   TNotifyEvent OnClick, OnDblClick, OnMouseDown, OnMouseUp;
 

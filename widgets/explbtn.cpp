@@ -163,22 +163,9 @@ void TExplorerButton::ForEachInGroup(const std::function<void(TExplorerButton&)>
       if (b != this && b->FGroupIndex == FGroupIndex) f(*b);
 }
 
-void TExplorerButton::SetAlignment(TAlignment a) {
-  if (a == FAlignment) return;
-  FAlignment = a;
-  Changed();
-}
-
 void TExplorerButton::SetAllowAllUp(bool allow) {
-  if (allow == FAllowAllUp) return;
-  FAllowAllUp = allow;
+  if (!Store(FAllowAllUp, allow)) return;
   ForEachInGroup([allow](TExplorerButton& b) { b.FAllowAllUp = allow; });
-  Changed();
-}
-
-void TExplorerButton::SetBevelStyle(TBevelStyle style) {
-  if (style == FBevelStyle) return;
-  FBevelStyle = style;
   Changed();
 }
 
@@ -207,8 +194,7 @@ void TExplorerButton::SetCaption(const std::string& caption) {
 }
 
 void TExplorerButton::SetGroupIndex(int index) {
-  if (index == FGroupIndex) return;
-  FGroupIndex = index;
+  if (!Store(FGroupIndex, index)) return;
   if (index == 0) FDown = false;
   Changed();
 }
@@ -226,12 +212,6 @@ void TExplorerButton::SetDown(bool down) {
   Changed();
 }
 
-void TExplorerButton::SetDropDownMenu(TPopupMenu* menu) {
-  if (menu == FDropDownMenu) return;
-  FDropDownMenu = menu;
-  Changed();
-}
-
 void TExplorerButton::SetEnabled(bool enabled) {
   if (enabled == Enabled()) return;
   if (enabled) activate();
@@ -239,12 +219,6 @@ void TExplorerButton::SetEnabled(bool enabled) {
   // activate and deactivate also reach handle(), but not inside an inactive parent.
   FHot = FPressed = false;
   if (FGroupIndex == 0) FDown = false;
-  Changed();
-}
-
-void TExplorerButton::SetLayout(TExplorerButtonLayout layout) {
-  if (layout == FLayout) return;
-  FLayout = layout;
   Changed();
 }
 
@@ -272,33 +246,8 @@ void TExplorerButton::UpdateIconHint(const std::string& oldCaption, TExplorerBut
 }
 
 void TExplorerButton::SetShadingType(TShadingType type) {
-  if (type == FShadingType) return;
-  FShadingType = type;
+  if (!Store(FShadingType, type)) return;
   FShaded = Shade(FBitmap, type);
-  Changed();
-}
-
-void TExplorerButton::SetShowDownPattern(bool show) {
-  if (show == FShowDownPattern) return;
-  FShowDownPattern = show;
-  Changed();
-}
-
-void TExplorerButton::SetUnselectedFontColor(TColor c) {
-  if (c == FUnselectedFontColor) return;
-  FUnselectedFontColor = c;
-  Changed();
-}
-
-void TExplorerButton::SetWordWrap(bool wrap) {
-  if (wrap == FWordWrap) return;
-  FWordWrap = wrap;
-  Changed();
-}
-
-void TExplorerButton::SetFontColor(TColor c) {
-  if (c == FFontColor) return;
-  FFontColor = c;
   Changed();
 }
 

@@ -90,12 +90,12 @@ public:
   std::string ClassName() const override { return "TExplorerButton"; }
 
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment a);
+  void SetAlignment(TAlignment a) { if (Store(FAlignment, a)) Changed(); }
   bool AllowAllUp() const { return FAllowAllUp; }
   // Copied to every other button of the same parent and group.
   void SetAllowAllUp(bool allow);
   TBevelStyle BevelStyle() const { return FBevelStyle; }
-  void SetBevelStyle(TBevelStyle style);
+  void SetBevelStyle(TBevelStyle style) { if (Store(FBevelStyle, style)) Changed(); }
   const TBitmapImage& Bitmap() const { return FBitmap; }
   // Rebuilds the shaded copy while NoFocusBitmap is empty.
   void SetBitmap(const TBitmapImage& picture);
@@ -113,25 +113,25 @@ public:
   // Changes only in a group; True raises the other buttons of the group.
   void SetDown(bool down);
   TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
-  void SetDropDownMenu(TPopupMenu* menu);
+  void SetDropDownMenu(TPopupMenu* menu) { if (Store(FDropDownMenu, menu)) Changed(); }
   bool Enabled() const { return active() != 0; }
   // Also clears hot and pressed, and Down outside a group (so do activate and deactivate).
   void SetEnabled(bool enabled);
   TExplorerButtonLayout Layout() const { return FLayout; }
-  void SetLayout(TExplorerButtonLayout layout);
+  void SetLayout(TExplorerButtonLayout layout) { if (Store(FLayout, layout)) Changed(); }
   TExplorerButtonOptions Options() const { return FOptions; }
   // boIconOnly hides the caption and tells it as the hint instead.
   void SetOptions(TExplorerButtonOptions options);
   TShadingType ShadingType() const { return FShadingType; }
   void SetShadingType(TShadingType type);  // rebuilds the shaded copy
   bool ShowDownPattern() const { return FShowDownPattern; }
-  void SetShowDownPattern(bool show);
+  void SetShowDownPattern(bool show) { if (Store(FShowDownPattern, show)) Changed(); }
   TColor UnselectedFontColor() const { return FUnselectedFontColor; }
-  void SetUnselectedFontColor(TColor c);
+  void SetUnselectedFontColor(TColor c) { if (Store(FUnselectedFontColor, c)) Changed(); }
   bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool wrap);
+  void SetWordWrap(bool wrap) { if (Store(FWordWrap, wrap)) Changed(); }
   TColor FontColor() const { return FFontColor; }
-  void SetFontColor(TColor c);
+  void SetFontColor(TColor c) { if (Store(FFontColor, c)) Changed(); }
 
   // The hint shows as a tooltip while ShowHint is set.
   const std::string& Hint() const { return FHint; }

@@ -18,6 +18,8 @@
 #include "widgets/explbtn.h"
 
 using namespace explorerbutton;
+using fltk_test::PixelAt;
+using fltk_test::Repaint;
 
 namespace {
 
@@ -407,19 +409,6 @@ TEST(ExplorerButton, DestroyedByItsOwnerItLeavesItsGroup) {
 
 namespace {
 
-uint32_t PixelAt(Fl_Window& w, int x, int y) {
-  XImage* img = XGetImage(fl_display, fl_xid(&w), x, y, 1, 1, AllPlanes, ZPixmap);
-  const uint32_t p = uint32_t(XGetPixel(img, 0, 0)) & 0xFFFFFF;
-  XDestroyImage(img);
-  return p;
-}
-
-void Paint(Fl_Window& w) {
-  w.redraw();
-  Fl::flush();
-  XSync(fl_display, False);
-}
-
 class ExplorerButtonScreen : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -449,21 +438,21 @@ TEST_F(ExplorerButtonScreen, PaintsEachState) {
   for (int i = 0; i < 10; ++i) Fl::wait(0.02);
 
   const int px = 10 + 17 + 8, py = 10 + 12 + 8;  // the picture's centre
-  Paint(form);
+  Repaint(form);
   EXPECT_EQ(PixelAt(form, px, py), Shade(pic, stMedium).At(8, 8)) << "dimmed: the shaded copy";
   EXPECT_EQ(PixelAt(form, 10, 10), clBtnFace) << "flat: no bevel";
   b->MouseEnter();
-  Paint(form);
+  Repaint(form);
   EXPECT_EQ(PixelAt(form, px, py), 0x20A040u) << "hot: full colour";
   EXPECT_EQ(PixelAt(form, 10, 10), clBtnHighlight) << "raised bevel";
   EXPECT_EQ(PixelAt(form, 59, 49), clBtnShadow);
   b->MouseDown();
-  Paint(form);
+  Repaint(form);
   EXPECT_EQ(PixelAt(form, 10, 10), clBtnShadow) << "sunken while pressed";
   EXPECT_EQ(PixelAt(form, px + 8, py + 8), 0x20A040u) << "the picture one pixel right and down";
   b->MouseUp(false);
 
-  Paint(form);
+  Repaint(form);
   EXPECT_EQ(PixelAt(form, 72, 12), clBtnHighlight) << "the down pattern";
   EXPECT_EQ(PixelAt(form, 73, 12), clBtnFace);
   EXPECT_EQ(PixelAt(form, 70, 10), clBtnShadow) << "sunken bevel of a latched button";

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "tests/ui/FltkDriver.h"
 #include "ui/Application.h"
 #include "ui/Forms.h"
 #include "widgets/LblEffct.h"
@@ -265,18 +266,9 @@ TBox FindColour(Fl_Window& win, int x, int y, int w, int h, uint32_t c, int spli
   return b;
 }
 
-uint32_t PixelAt(Fl_Window& win, int x, int y) {
-  XImage* img = XGetImage(fl_display, fl_xid(&win), x, y, 1, 1, AllPlanes, ZPixmap);
-  const uint32_t p = uint32_t(XGetPixel(img, 0, 0)) & 0xFFFFFF;
-  XDestroyImage(img);
-  return p;
-}
-
 void Settle(Fl_Window& w) {
   for (int i = 0; i < 20; ++i) Fl::wait(0.02);
-  w.redraw();
-  Fl::flush();
-  XSync(fl_display, False);
+  fltk_test::Repaint(w);
 }
 
 TLabelEffect* Coloured(int x, int y, const char* caption) {
@@ -348,7 +340,7 @@ TEST_F(LabelEffectPaint, Angle90DrawsUpwardsAboutTheSquaresCentreOnItsBackground
   const int half = int(fl_width("MMMM.......   ")) / 2;
   EXPECT_NEAR((face.MinY + face.MaxY) / 2.0, half, 3) << "centred on (half, half)";
   EXPECT_NEAR((face.MinX + face.MaxX) / 2.0, half, 12);
-  EXPECT_EQ(PixelAt(form, 11, 11), 0xFFFFFFu) << "outside the turned background";
-  EXPECT_EQ(PixelAt(form, 10 + half, 10 + half - int(fl_width("MMMM.......")) / 2 - 2), 0xFFFF00u)
+  EXPECT_EQ(fltk_test::PixelAt(form, 11, 11), 0xFFFFFFu) << "outside the turned background";
+  EXPECT_EQ(fltk_test::PixelAt(form, 10 + half, 10 + half - int(fl_width("MMMM.......")) / 2 - 2), 0xFFFF00u)
       << "inside it, beyond the end of the text";
 }

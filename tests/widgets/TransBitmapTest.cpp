@@ -6,6 +6,7 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
+#include "tests/ui/FltkDriver.h"
 #include "ui/Application.h"
 #include "ui/Forms.h"
 #include "widgets/TransBitmap.h"
@@ -258,15 +259,6 @@ TEST(TransBitmap, PanelLookNeverChangesState) {
 
 // --- on the X server
 
-namespace {
-uint32_t PixelAt(Fl_Window& w, int x, int y) {
-  XImage* img = XGetImage(fl_display, fl_xid(&w), x, y, 1, 1, AllPlanes, ZPixmap);
-  const uint32_t p = uint32_t(XGetPixel(img, 0, 0)) & 0xFFFFFF;
-  XDestroyImage(img);
-  return p;
-}
-}  // namespace
-
 TEST(TransBitmapScreen, PanelShowsItsBackgroundThroughThePicture) {
   fl_open_display();
   Application.SetScreenPPI(96);
@@ -283,9 +275,8 @@ TEST(TransBitmapScreen, PanelShowsItsBackgroundThroughThePicture) {
   form.end();
   form.Show();
   for (int i = 0; i < 20; ++i) Fl::wait(0.02);
-  form.redraw();
-  Fl::flush();
-  XSync(fl_display, False);
+  fltk_test::Repaint(form);
+  using fltk_test::PixelAt;
 
   EXPECT_EQ(PixelAt(form, 10, 10), clBtnShadow) << "lowered outer bevel";
   EXPECT_EQ(PixelAt(form, 109, 109), clBtnHighlight);
