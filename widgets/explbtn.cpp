@@ -5,7 +5,6 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
-#include <FL/fl_utf8.h>
 
 #include <algorithm>
 #include <memory>
@@ -316,10 +315,9 @@ void TExplorerButton::MouseUp(bool inside) {
   if (!FDropDownMenu) FireEvent(OnClick);
 }
 
-void TExplorerButton::RightMouseUp(bool inside) {
+void TExplorerButton::RightMouseUp() {
   if (!PopupMenu) return;
-  PopupMenu->Popup(Fl::event_x(), Fl::event_y());
-  (void)inside;
+  PopupMenu->Popup(Fl::event_x(), Fl::event_y());  // returns when the menu has closed
   ForgetPress(PointerInside());
 }
 
@@ -328,7 +326,7 @@ void TExplorerButton::AcceleratorKey() {
   MouseDown();
   if (!FPressed) return;  // a drop-down menu took the press
   Application.ProcessMessages();
-  MouseUp(PointerInside());
+  MouseUp(true);
   FHot = PointerInside();
   Changed();
 }
@@ -359,7 +357,7 @@ int TExplorerButton::handle(int event) {
       return 1;
     case FL_RELEASE:
       if (Fl::event_button() == FL_LEFT_MOUSE) MouseUp(inside);
-      else if (Fl::event_button() == FL_RIGHT_MOUSE) RightMouseUp(inside);
+      else if (Fl::event_button() == FL_RIGHT_MOUSE) RightMouseUp();
       return 1;
     case FL_SHORTCUT:
       if (!active_r() || !visible_r() || !Fl_Widget::test_shortcut(label())) return 0;

@@ -153,7 +153,7 @@ public:
   void MouseDown();  // left button; opens the drop-down menu when there is one
   void MouseMove(bool inside);
   void MouseUp(bool inside);
-  void RightMouseUp(bool inside);
+  void RightMouseUp();  // shows PopupMenu, then forgets the press
   // The caption's accelerator key: a press and a release where the pointer is.
   void AcceleratorKey();
 

@@ -344,3 +344,19 @@ TEST_F(LabelEffectPaint, Angle90DrawsUpwardsAboutTheSquaresCentreOnItsBackground
   EXPECT_EQ(fltk_test::PixelAt(form, 10 + half, 10 + half - int(fl_width("MMMM.......")) / 2 - 2), 0xFFFF00u)
       << "inside it, beyond the end of the text";
 }
+
+TEST_F(LabelEffectPaint, AutoSizeFitsTheLayers) {
+  TForm form(300, 100, "label size");
+  auto* l = new TLabelEffect(10, 10, 20, 20, "Ink");
+  form.end();
+  l->SetFont(FL_HELVETICA, 20);
+  l->SetAutoSize(true);
+  fl_font(FL_HELVETICA, 20);
+  const int tw = int(fl_width("Ink")), th = fl_height();
+  EXPECT_EQ(l->w(), tw + 2) << "raised: the shadow reaches 2 pixels further";
+  EXPECT_EQ(l->h(), th + 2);
+  l->SetEffectStyle(esFlying);
+  EXPECT_EQ(l->w(), tw + 5);
+  l->SetCaption("Ink & paper");
+  EXPECT_GT(l->w(), tw + 40);
+}
