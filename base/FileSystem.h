@@ -1,4 +1,5 @@
-// Files and folders of the operating system: the one place of base/ that calls POSIX.
+// Files and folders of the operating system: the one place of base/ that calls POSIX (file
+// calls through the table of base/FileOps.h).
 // Paths are UTF-8 and use "/" as the separator.
 #pragma once
 #include <cstdint>
@@ -32,7 +33,9 @@ long long FileRead(THandle h, void* buf, size_t count);   // -1 on error
 long long FileWrite(THandle h, const void* buf, size_t count);
 long long FileSeek(THandle h, long long offset, int origin);  // 0 begin, 1 current, 2 end
 bool FileTruncate(THandle h, long long size);
-void FileClose(THandle h);
+// Closes the handle (it is released either way); false with errno set when the system reports
+// that written bytes may be lost. Writers must treat that as a failed write.
+bool FileClose(THandle h);
 
 bool FileExists(const std::string& path);       // a regular file (links followed)
 bool DirectoryExists(const std::string& path);  // a folder (links followed)
