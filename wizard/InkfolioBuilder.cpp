@@ -129,7 +129,7 @@ void TInkfolioBuilder::Build(TCleanup& cleanup) {
 
   Step();
   zip.RootDir = s.PageFolder;
-  zip.Password = buildtext::ArchivePassword;
+  zip.Password = inkfolio::ArchivePassword;
   zip.SetZipName(archivePath);
   zip.FilesList.Clear();  // the writer replaces its patterns by the files they found
   zip.FilesList.Add("*.*");

@@ -9,11 +9,11 @@
 #include <system_error>
 #include <vector>
 
+#include "base/Dialogs.h"
 #include "base/DosTime.h"
 #include "base/FileSystem.h"
 #include "base/Paths.h"
 #include "platform/TempFiles.h"
-#include "ui/Dialogs.h"
 #include "zip/Crc32.h"
 #include "zip/DirSearch.h"
 
