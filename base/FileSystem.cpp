@@ -95,6 +95,37 @@ bool FileClose(THandle h) {
   return h < 0 || FileOps().Close(h) == 0;
 }
 
+namespace {
+// The loop behind CreateFirstFree*: create(path) makes the entry or fails with errno.
+bool CreateFirstFree(const std::function<std::string(unsigned)>& nameOf, unsigned tries,
+                     std::string& path, const std::function<bool(const std::string&)>& create) {
+  for (unsigned i = 0; i < tries; ++i) {
+    path = nameOf(i);
+    if (create(path)) return true;
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+}  // namespace
+
+THandle CreateFirstFreeFile(const std::function<std::string(unsigned)>& nameOf, unsigned tries,
+                            unsigned permissions, std::string& path) {
+  THandle h = INVALID_HANDLE_VALUE;
+  CreateFirstFree(nameOf, tries, path, [&](const std::string& p) {
+    h = FileCreateExclusive(p, permissions);
+    return h != INVALID_HANDLE_VALUE;
+  });
+  return h;
+}
+
+bool CreateFirstFreeFolder(const std::function<std::string(unsigned)>& nameOf, unsigned tries,
+                           unsigned permissions, std::string& path) {
+  // mkdir never follows a final link and never reuses an existing entry.
+  return CreateFirstFree(nameOf, tries, path,
+                         [&](const std::string& p) { return CreateDir(p, permissions); });
+}
+
 bool FileExists(const std::string& path) {
   struct stat st;
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
