@@ -69,26 +69,25 @@ int TFaultInjector::Open(const char* path, int flags, mode_t mode) {
   return fd;
 }
 
-ssize_t TFaultInjector::Read(int fd, void* buffer, size_t count) {
-  if (const TFault* f = FActive->Decide(TFileOp::Read, FActive->PathOf(fd))) {
+template <class TBuffer>
+ssize_t TFaultInjector::Transfer(TFileOp op, int fd, TBuffer buffer, size_t count,
+                                 ssize_t (*real)(int, TBuffer, size_t)) {
+  if (const TFault* f = FActive->Decide(op, FActive->PathOf(fd))) {
     if (f->ShortBytes < 0) {
       errno = f->Errno;
       return -1;
     }
     if (size_t(f->ShortBytes) < count) count = size_t(f->ShortBytes);
   }
-  return PosixFileOps().Read(fd, buffer, count);
+  return real(fd, buffer, count);
+}
+
+ssize_t TFaultInjector::Read(int fd, void* buffer, size_t count) {
+  return Transfer(TFileOp::Read, fd, buffer, count, PosixFileOps().Read);
 }
 
 ssize_t TFaultInjector::Write(int fd, const void* buffer, size_t count) {
-  if (const TFault* f = FActive->Decide(TFileOp::Write, FActive->PathOf(fd))) {
-    if (f->ShortBytes < 0) {
-      errno = f->Errno;
-      return -1;
-    }
-    if (size_t(f->ShortBytes) < count) count = size_t(f->ShortBytes);
-  }
-  return PosixFileOps().Write(fd, buffer, count);
+  return Transfer(TFileOp::Write, fd, buffer, count, PosixFileOps().Write);
 }
 
 int TFaultInjector::Close(int fd) {

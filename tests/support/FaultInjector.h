@@ -70,6 +70,10 @@ private:
   const TFault* Decide(TFileOp op, const std::string& path, const std::string& otherPath = "");
   std::string PathOf(int fd);
 
+  // A read or write, failed or cut short when a fault says so.
+  template <class TBuffer>
+  static ssize_t Transfer(TFileOp op, int fd, TBuffer buffer, size_t count,
+                          ssize_t (*real)(int, TBuffer, size_t));
   static int Open(const char* path, int flags, mode_t mode);
   static ssize_t Read(int fd, void* buffer, size_t count);
   static ssize_t Write(int fd, const void* buffer, size_t count);
