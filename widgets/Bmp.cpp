@@ -1,10 +1,9 @@
-// BMP reader.
+// BMP reader and writer.
 #include "widgets/Bmp.h"
 
-namespace {
+#include "base/LittleEndian.h"
 
-uint32_t GetU32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+namespace {
 
 constexpr size_t kFileHeader = 14;        // "BM", size, reserved, offset of the pixels
 constexpr uint32_t kMaxSide = 16384;
@@ -63,4 +62,31 @@ bool DecodeBmp(const uint8_t* data, size_t size, TBitmapImage& out) {
     }
   }
   return true;
+}
+
+std::vector<uint8_t> EncodeBmp(const TBitmapImage& image) {
+  std::vector<uint8_t> b;
+  if (image.Empty()) return b;
+  const uint32_t stride = ((uint32_t(image.Width) * 24 + 31) / 32) * 4;
+  const uint32_t offset = kFileHeader + 40;
+  const uint32_t words[] = {offset + stride * uint32_t(image.Height), 0, offset, 40,
+                            uint32_t(image.Width), uint32_t(image.Height)};
+  auto put32 = [&b](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  };
+  b.push_back('B');
+  b.push_back('M');
+  for (uint32_t w : words) put32(w);
+  put32(1 | 24 << 16);  // one plane, 24 bits per pixel
+  for (uint32_t w : {0u, stride * uint32_t(image.Height), 3780u, 3780u, 0u, 0u}) put32(w);
+  for (int y = image.Height - 1; y >= 0; --y) {
+    for (int x = 0; x < image.Width; ++x) {
+      const uint32_t c = image.At(x, y);
+      b.push_back(uint8_t(c));
+      b.push_back(uint8_t(c >> 8));
+      b.push_back(uint8_t(c >> 16));
+    }
+    b.resize(b.size() + stride - size_t(image.Width) * 3, 0);
+  }
+  return b;
 }

@@ -22,10 +22,14 @@ void ScaleChildren(Fl_Group& group, int originX, int originY, int designRes, int
     Fl_Widget* c = group.child(i);
     const TBounds b = ScaleBounds({c->x() - originX, c->y() - originY, c->w(), c->h()},
                                   designRes, ppi);
-    // Fl_Widget::resize moves the group alone; its children are scaled in their own turn.
-    c->Fl_Widget::resize(originX + b.Left, originY + b.Top, b.Width, b.Height);
-    if (Fl_Group* g = c->as_group())
+    if (Fl_Group* g = c->as_group()) {
+      // Fl_Widget::resize moves the group alone; its children are scaled in their own turn.
+      g->Fl_Widget::resize(originX + b.Left, originY + b.Top, b.Width, b.Height);
       if (!g->as_window()) ScaleChildren(*g, originX, originY, designRes, ppi);
+    } else {
+      // The widget's own resize, so that its rules hold (a lamp keeps its fixed size).
+      c->resize(originX + b.Left, originY + b.Top, b.Width, b.Height);
+    }
   }
 }
 

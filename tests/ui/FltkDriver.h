@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,6 +112,21 @@ private:
   std::chrono::steady_clock::time_point Deadline_;
   bool Done_ = false;
 };
+
+// The colour (0xRRGGBB) of pixel (x, y) of a shown window, read back from the X server.
+inline uint32_t PixelAt(Fl_Window& w, int x, int y) {
+  XImage* img = XGetImage(fl_display, fl_xid(&w), x, y, 1, 1, AllPlanes, ZPixmap);
+  const uint32_t p = uint32_t(XGetPixel(img, 0, 0)) & 0xFFFFFF;
+  XDestroyImage(img);
+  return p;
+}
+
+// Paints the whole window now and waits until the X server has it.
+inline void Repaint(Fl_Window& w) {
+  w.redraw();
+  Fl::flush();
+  XSync(fl_display, False);
+}
 
 // Runs the loop until pred holds or the time is up; returns pred().
 inline bool WaitFor(const std::function<bool()>& pred, double seconds = 5) {

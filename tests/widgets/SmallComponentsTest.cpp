@@ -15,6 +15,7 @@
 #include "ui/Application.h"
 #include "ui/Forms.h"
 #include "widgets/AppVisible.h"
+#include "widgets/Led.h"
 #include "widgets/Resfix.h"
 #include "widgets/WavePlay.h"
 
@@ -67,6 +68,26 @@ TEST_F(ResolutionFixTest, At120PpiControlsShrinkOnceNestedOnesToo) {
   fix.ApplyFix(form);  // a second call does nothing
   EXPECT_EQ(box->x(), 80);
   EXPECT_EQ(inner->x(), 168);
+}
+
+TEST_F(ResolutionFixTest, ALampMovesButKeepsItsSize) {
+  Application.SetScreenPPI(120);
+  TForm form(400, 300, "fix");
+  auto* lamp = new TLED(100, 50);
+  auto* panel = new Fl_Group(200, 100, 100, 100);
+  auto* inner = new TLED(220, 120);
+  panel->end();
+  form.end();
+  TResolutionFix fix;
+  fix.DesignRes = 96;
+  fix.ApplyFix(form);
+  EXPECT_EQ(lamp->x(), 80);
+  EXPECT_EQ(lamp->y(), 40);
+  EXPECT_EQ(inner->x(), 176);
+  for (TLED* l : {lamp, inner}) {
+    EXPECT_EQ(l->w(), 12);
+    EXPECT_EQ(l->h(), 13);
+  }
 }
 
 TEST_F(ResolutionFixTest, AtDesignResolutionNothingMoves) {
