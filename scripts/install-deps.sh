@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config      # toolchain
   libfltk1.3-dev libx11-dev libxext-dev libxft-dev libxinerama-dev libxcursor-dev libxfixes-dev libxrender-dev libxrandr-dev libfontconfig-dev  # GUI, linked statically
+  libxcb1-dev libxau-dev libxdmcp-dev libfreetype-dev libpng-dev libbrotli-dev libexpat1-dev  # their static archives, for the viewer
   libasound2-dev                                     # sound of the about box
   googletest libgtest-dev zlib1g-dev                 # tests; zlib is a test oracle only
   xvfb xauth xdotool x11-utils imagemagick           # GUI tests and screenshots
