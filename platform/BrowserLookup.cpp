@@ -185,18 +185,24 @@ std::string FindDesktopFile(const TXdgDirs& dirs, const std::string& id) {
   return "";
 }
 
+std::string FindMimeApplication(const TXdgDirs& dirs, const std::string& mime) {
+  for (bool defaults : {true, false}) {
+    for (const auto& id : AssociatedApplications(dirs, mime, defaults)) {
+      std::string path = FindDesktopFile(dirs, id);
+      if (path.empty()) continue;
+      std::string command = ExecOfDesktopFile(path);
+      if (!command.empty()) return CleanBrowserCommand(command);
+    }
+  }
+  return "";
+}
+
 std::string FindBrowser(const TXdgDirs& dirs) {
   for (const auto& ext : BrowserExtensions()) {
     std::string mime = MimeTypeOfExtension(dirs, ext);
     if (mime.empty()) continue;
-    for (bool defaults : {true, false}) {
-      for (const auto& id : AssociatedApplications(dirs, mime, defaults)) {
-        std::string path = FindDesktopFile(dirs, id);
-        if (path.empty()) continue;
-        std::string command = ExecOfDesktopFile(path);
-        if (!command.empty()) return CleanBrowserCommand(command);
-      }
-    }
+    std::string command = FindMimeApplication(dirs, mime);
+    if (!command.empty()) return command;
   }
   return "";
 }
