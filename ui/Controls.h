@@ -72,6 +72,9 @@ public:
   void SetCaption(const std::string& caption) { copy_label(caption.c_str()); redraw_label(); }
   std::string Caption() const { return label() ? label() : ""; }
   void SetWordWrap(bool wrap);
+  // Makes the font smaller, down to minSize, until the caption fits on one line of the
+  // label's width (needs the display for the font's metrics).
+  void FitCaption(int minSize);
 };
 
 // A horizontal progress bar with an integer range.
