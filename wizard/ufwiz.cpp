@@ -65,7 +65,10 @@ public:
     FColor = color;
     FEdit.SetColor(ToColor(color));
   }
-  void SetFocus() override { FEdit.take_focus(); }
+  // Only on the screen: FLTK would map a window that is not shown yet.
+  void SetFocus() override {
+    if (FEdit.visible_r()) FEdit.take_focus();
+  }
 
 private:
   TEdit& FEdit;
