@@ -34,20 +34,6 @@ TColor ToColor(TFieldColor c) {
   return clWindow;
 }
 
-// The window's default button: Enter presses it wherever the focus is, as long as it shows.
-class TDefaultButton : public TButton {
-public:
-  using TButton::TButton;
-  int handle(int event) override {
-    if (event == FL_SHORTCUT && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter) &&
-        visible_r() && active_r()) {
-      do_callback();
-      return 1;
-    }
-    return TButton::handle(event);
-  }
-};
-
 // An edit field of the form as the project rules see it. A value set by the rules (a loaded
 // project) is taken whole, beyond the typing limit.
 class TEditBinding : public TEditControl {
@@ -347,7 +333,7 @@ void Tfwiz::BuildPages() {
   (void)line;
   babout = new TButton(S(8), S(280), S(75), S(25), "&About");
   bprec = new TButton(S(190), S(280), S(75), S(25), "< &Back");
-  Button1 = new TDefaultButton(S(265), S(280), S(75), S(25), "&Next >");
+  Button1 = new TButton(S(265), S(280), S(75), S(25), "&Next >");
   bcreate = new TButton(S(265), S(280), S(75), S(25), "C&reate");
   bannul = new TButton(S(359), S(280), S(75), S(25), "&Cancel");
   SetEnabled(bprec, false);
@@ -395,6 +381,17 @@ void Tfwiz::BindHandlers() {
   tic.SetOnTimer([this] { Builder->ticTimer(); });
   clic.SetOnTimer([this] { Builder->clicTimer(); });
   OnShow = [this] { FormShow(); };
+}
+
+// Enter that the focused widget leaves unused (or pressed while no widget has the focus)
+// presses the default button, Next, while it shows; FLTK would otherwise move the focus on.
+int Tfwiz::handle(int event) {
+  if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter) &&
+      Button1->visible_r() && Button1->active_r()) {
+    Button1->do_callback();
+    return 1;
+  }
+  return TForm::handle(event);
 }
 
 void Tfwiz::FormShow() {

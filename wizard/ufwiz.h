@@ -86,6 +86,7 @@ public:
   TFileListModel FichiersModel;
 
   void FormShow();
+  int handle(int event) override;
 
   // TWizardView
   void SetPageIndex(int index) override;
