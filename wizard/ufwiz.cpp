@@ -176,7 +176,7 @@ void Tfwiz::BuildPages() {
   auto iconButton = [&](int y, const char* picture, const char* hint) {
     auto* b = new TExplorerButton(S(kPageX), S(kPageY + y), S(40), S(40), hint);
     b->SetBitmap(LoadBitmapResource(picture));
-    b->SetOptions(boMonoDisplay | boIconOnly | boShowBevel);
+    b->SetOptions(boIconOnly | boShowBevel);
     return b;
   };
   // An optional value: its "no" and "yes" choices and the edit field under them.
