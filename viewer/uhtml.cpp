@@ -163,6 +163,7 @@ void Tfhtml::FullExtraction() {
   unzip->FilesList.Clear();
   unzip->DoAll = true;
   int count = unzip->UnZip();
+  FView.ProcessMessages();  // the bar shows where the run ended before anything else happens
   // 12-13.
   fich.Clear();
   unzip->FillList(fich);
@@ -189,6 +190,7 @@ void Tfhtml::LaunchBrowser(const std::string& url) {
   FView.PlayAnimation(false);
   FView.HideForm();
   FView.SetAppVisible(false);
+  FView.ProcessMessages();  // gone from the screen before the wait blocks the thread
 
   bool started = false;
   if (program.empty()) {

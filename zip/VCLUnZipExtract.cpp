@@ -212,10 +212,23 @@ int TVCLUnZip::UnZip() {
   }
 
   TEntryExtractor extractor;
-  int64_t done = 0;
+  // done counts the bytes written; settled the declared sizes of the entries finished. An
+  // entry that wrote less than it declared (skipped, damaged, empty) settles at its end, so
+  // the percentage never goes back and the run ends at 100 whatever became of each entry.
+  int64_t done = 0, settled = 0;
+  auto report = [&] {
+    if (OnTotalPercentDone) OnTotalPercentDone(*this, PercentOf(done, total));
+  };
   extractor.OnWritten = [&](size_t n) {
     done += int64_t(n);
-    if (OnTotalPercentDone) OnTotalPercentDone(*this, PercentOf(done, total));
+    report();
+  };
+  auto settle = [&](const TZipHeaderInfo& e) {
+    settled += e.UncompressedSize;
+    if (done < settled) {
+      done = settled;
+      report();
+    }
   };
   extractor.OnRefill = [this] {
     if (DoProcessMessages && ProcessMessages) ProcessMessages();
@@ -229,10 +242,11 @@ int TVCLUnZip::UnZip() {
                                         RecreateDirs);
       if (path.empty()) {  // a name that would leave DestDir is never written
         --count;
-        continue;
+      } else {
+        if (RecreateDirs) ForceDirectories(ExtractFileDir(path));
+        if (extractor.Extract(archive, *e, path, Password) == TExtractResult::BadCrc) --count;
       }
-      if (RecreateDirs) ForceDirectories(ExtractFileDir(path));
-      if (extractor.Extract(archive, *e, path, Password) == TExtractResult::BadCrc) --count;
+      settle(*e);
     }
   } catch (...) {
     if (!wasOpen && !KeepZipOpen) CloseZip();

@@ -138,8 +138,10 @@ TEST(Tfhtml, PlainInkfolioOpensTheDefaultPageAndLeavesNothing) {
   EXPECT_EQ(browser.Args(), "--new-window\nfile://" + dir + "/index.htm\n");
   EXPECT_EQ(browser.Seen(), "index.htm\npic.png\n");  // script and archive copy gone already
   EXPECT_EQ(run.view.Progress.back(), 100);
+  EXPECT_EQ(run.view.PaintedProgress, 100);
   EXPECT_FALSE(run.view.Playing);
   EXPECT_TRUE(run.view.Hidden);
+  EXPECT_TRUE(run.view.PaintedHidden);  // not left on screen while the browser runs
   EXPECT_FALSE(run.view.AppVisible);
   EXPECT_TRUE(run.dialogs.Shown.empty());  // nothing set: not one dialog
   EXPECT_TRUE(run.view.Terminated);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -61,6 +62,51 @@ TEST(UnZip, ExtractsEveryEntryIntactWithItsTime) {
     for (const char* name : {"index.htm", "big.txt", "empty.dat", "Pic.PNG"})
       EXPECT_EQ(Bytes(dest / name), Bytes(a.src / name)) << name;
     EXPECT_EQ(FileAge(dest / "index.htm"), FileAge(a.src / "index.htm"));
+    ASSERT_FALSE(percents.empty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100);
+  }
+}
+
+// The total percentage of a full run ends at 100 and never goes back, whatever the last entry
+// is: smaller than one output block, stored or deflated, empty, or skipped for its check byte.
+TEST(UnZip, ProgressEndsAtHundredWhateverTheLastEntry) {
+  struct TPart {
+    std::string name, data, level, password;
+  };
+  struct Case {
+    const char* name;
+    std::vector<TPart> parts;  // added in this order, so the directory keeps it
+  };
+  const std::string big(100000, 'b');
+  const Case cases[] = {
+      {"small stored last", {{"big.txt", big, "-9", "MQRV5T"}, {"s.css", "a{b:c}", "-0", "MQRV5T"}}},
+      {"small deflated last",
+       {{"s.css", "a{b:c}", "-0", "MQRV5T"},
+        {"INKFORGE.IFX", std::string(61, 'x'), "-9", "MQRV5T"},
+        {"start.html", "<html><body>hello!!!</body></ht", "-9", "MQRV5T"}}},
+      {"empty last", {{"s.css", "a{b:c}", "-0", "MQRV5T"}, {"empty.dat", "", "-9", "MQRV5T"}}},
+      {"last skipped for its check byte",
+       {{"s.css", "a{b:c}", "-0", "MQRV5T"}, {"other.htm", std::string(5000, 'o'), "-9", "OTHER1"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempDir src, out, dest;
+    const std::string zip = out / "p.zip";
+    for (const auto& part : c.parts) {
+      src.Write(part.name, part.data);
+      ASSERT_EQ(Sh("cd " + src.Path() + " && zip -q -X " + part.level + " -P " + part.password + " " + zip +
+                   " " + part.name),
+                0);
+    }
+    TVCLUnZip unzip;
+    unzip.SetZipName(zip);
+    unzip.DestDir = dest.Path();
+    unzip.Password = "MQRV5T";
+    unzip.DoAll = true;
+    std::vector<int> percents;
+    unzip.OnTotalPercentDone = [&](TObject&, int p) { percents.push_back(p); };
+    unzip.UnZip();
     ASSERT_FALSE(percents.empty());
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
     EXPECT_EQ(percents.back(), 100);
