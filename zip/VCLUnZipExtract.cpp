@@ -7,12 +7,12 @@
 #include <ctime>
 #include <new>
 
-#include "base/Cp1252.h"
 #include "base/DosTime.h"
 #include "base/FileSystem.h"
 #include "base/Paths.h"
 #include "base/Streams.h"
 #include "zip/Crc32.h"
+#include "zip/EntryName.h"
 #include "zip/Inflate.h"
 #include "zip/VCLUnZip.h"
 #include "base/WildcardMatch.h"
@@ -23,7 +23,6 @@
 namespace {
 
 constexpr size_t kInputBufferSize = 32780;
-constexpr uint16_t kFlagUtf8Names = 0x0800;
 
 // Short names of the compression methods 0 to 8, as the entry list shows them.
 const char* const kMethodNames[] = {"STOR", "SHR", "RED1", "RED2", "RED3", "RED4", "IMP", "TOK", "DEF"};
@@ -163,13 +162,6 @@ TExtractResult TEntryExtractor::Extract(TStream& archive, const TZipHeaderInfo& 
   return TExtractResult::Extracted;
 }
 
-namespace {
-// An entry's name as a file-system name: Windows-1252 bytes unless flagged as UTF-8.
-std::string LocalName(const TZipHeaderInfo& entry, const std::string& name) {
-  return (entry.BitFlag & kFlagUtf8Names) ? name : Cp1252ToUtf8(name);
-}
-}  // namespace
-
 bool TVCLUnZip::Selected(const TZipHeaderInfo& entry) const {
   if (DoAll) return !entry.FileName.empty();
   for (const auto& pattern : FilesList.Lines()) {
@@ -177,7 +169,8 @@ bool TVCLUnZip::Selected(const TZipHeaderInfo& entry) const {
     const bool withFolder = pattern.find('/') != std::string::npos || pattern.find('\\') != std::string::npos;
     std::string p = pattern;
     std::replace(p.begin(), p.end(), '\\', '/');
-    if (WildcardMatch(p, withFolder ? entry.Directory + entry.FileName : entry.FileName)) return true;
+    const TEntryName name = DecodedNameOf(entry);
+    if (WildcardMatch(p, withFolder ? name.Directory + name.FileName : name.FileName)) return true;
   }
   return false;
 }
@@ -238,8 +231,8 @@ int TVCLUnZip::UnZip() {
   int count = int(chosen.size());
   try {
     for (TZipHeaderInfo* e : chosen) {
-      std::string path = SafeOutputPath(dest, LocalName(*e, e->Directory), LocalName(*e, e->FileName),
-                                        RecreateDirs);
+      const TEntryName name = DecodedNameOf(*e);
+      std::string path = SafeOutputPath(dest, name.Directory, name.FileName, RecreateDirs);
       if (path.empty()) {  // a name that would leave DestDir is never written
         --count;
       } else {
@@ -260,7 +253,8 @@ void TVCLUnZip::FillList(TStringList& lines) {
   ReadZip();
   for (int i = 0; i < Count(); ++i) {
     const TZipHeaderInfo& e = Entry(i);
-    std::string line = LocalName(e, e.FileName);
+    const TEntryName name = DecodedNameOf(e);
+    std::string line = name.FileName;
     if (e.Encrypted()) line += "#";
     if (e.HasComment()) line += "@";
     time_t t = FileDateToDateTime(e.FileDateTime);
@@ -274,7 +268,7 @@ void TVCLUnZip::FillList(TStringList& lines) {
     const char* method = e.CompressionMethod < 9 ? kMethodNames[e.CompressionMethod] : "????";
     snprintf(cols, sizeof cols, "\t%8s\t%7s\t%8u\t%8u\t%3d%s\t%s\t", date, clock, unsigned(e.UncompressedSize),
              unsigned(e.CompressedSize), std::max(rate, 0), "%", method);
-    lines.Add(line + cols + LocalName(e, e.Directory));
+    lines.Add(line + cols + name.Directory);
   }
 }
 

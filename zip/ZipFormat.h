@@ -25,6 +25,7 @@ constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint16_t kFlagLevelMax = 0x0002;       // pack level 8 or 9
 constexpr uint16_t kFlagLevelFast = 0x0004;      // pack level 0, 1 or 2
 constexpr uint16_t kFlagDataDescriptor = 0x0008;
+constexpr uint16_t kFlagUtf8Names = 0x0800;     // name and comment are UTF-8
 
 constexpr uint16_t kInternalText = 1;
 constexpr uint16_t kInternalBinary = 0;
