@@ -7,6 +7,7 @@
 #include "base/FileSystem.h"
 #include "base/Paths.h"
 #include "base/Streams.h"
+#include "base/Uri.h"
 #include "platform/Process.h"
 #include "platform/TempFiles.h"
 #include "platform/TempFolder.h"
@@ -175,7 +176,7 @@ void Tfhtml::FullExtraction() {
     EndViewer();
     return;
   }
-  LaunchBrowser("file://" + ExtractDir + "/" + Line(3));
+  LaunchBrowser(FileUrl(ExtractDir + "/" + Line(3)));
 }
 
 void Tfhtml::LaunchBrowser(const std::string& url) {
