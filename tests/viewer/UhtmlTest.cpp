@@ -308,6 +308,23 @@ TEST(Tfhtml, ClosingTheViewerEarlyLeavesNothing) {
   EXPECT_TRUE(run.NothingLeft());
 }
 
+TEST(Tfhtml, RelativeTempFolderIsMadeAbsoluteAtStart) {
+  TFakeBrowser browser(0.3);
+  TViewerRun run(kPlainScript, &browser);
+  const std::string cwd = GetCurrentDir();
+  ChDir(ExtractFileDir(run.tmpdir.Path()));
+  setenv("TMPDIR", ExtractFileName(run.tmpdir.Path()).c_str(), 1);
+  run.form->FormShow();
+  ChDir(run.tmp.Path());  // somewhere else by the time of the full run and the clean-up
+  const std::string dir = run.form->ExtractDir;
+  run.form->ticTimer();
+  ChDir(cwd);
+  EXPECT_EQ(dir.substr(0, run.tmpdir.Path().size() + 4), run.tmpdir.Path() + "/ifx");
+  EXPECT_EQ(browser.Args(), "--new-window\nfile://" + dir + "/index.htm\n");
+  EXPECT_TRUE(run.dialogs.Shown.empty());
+  EXPECT_TRUE(run.NothingLeft());
+}
+
 TEST(Tfhtml, StripTrailingBackslashRemovesOneSeparator) {
   EXPECT_EQ(StripTrailingBackslash("/tmp/ifx1A/"), "/tmp/ifx1A");
   EXPECT_EQ(StripTrailingBackslash("/tmp/ifx1A"), "/tmp/ifx1A");
