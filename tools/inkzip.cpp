@@ -248,6 +248,7 @@ int Extract(const std::vector<std::string>& args, bool testOnly) {
         case TExtractResult::WrongPassword: problem = "wrong password"; break;
         case TExtractResult::BadCrc: problem = "CRC-32 error"; break;
         case TExtractResult::BadName: problem = "unsafe name, not written"; break;
+        case TExtractResult::TooLong: problem = "data longer than its declared size, not kept"; break;
       }
       if (testOnly) DeleteFile(path);
     }

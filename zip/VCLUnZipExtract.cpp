@@ -117,7 +117,13 @@ TExtractResult TEntryExtractor::Extract(TStream& archive, const TZipHeaderInfo& 
 
   TOutputFile out(outPath);
   uint32_t crc = 0xFFFFFFFFu;
+  // A Deflate bomb (or a stored entry whose sizes disagree) is stopped as soon as it passes
+  // the declared size: nothing beyond it reaches the disk.
+  struct TTooLong {};
+  uint64_t room = entry.UncompressedSize;
   auto sink = [&](const uint8_t* data, size_t n) {
+    if (n > room) throw TTooLong{};
+    room -= n;
     out.Write(data, n);
     crc = UpdateCRC32(crc, data, n);
     if (OnWritten) OnWritten(n);
@@ -136,22 +142,26 @@ TExtractResult TEntryExtractor::Extract(TStream& archive, const TZipHeaderInfo& 
   };
 
   // 3. Decode by method.
-  switch (entry.CompressionMethod) {
-    case kMethodStored:
-      for (size_t n; (n = source(FInput.data(), FInput.size())) > 0;) sink(FInput.data(), n);
-      break;
-    case kMethodDeflated:
-      try {
-        FInflater->Inflate(source, sink, uint64_t(remaining));
-      } catch (const EInflateTruncated&) {
-        throw EFatalZipError(msg::PrematureEnd);
-      } catch (const std::bad_alloc&) {
-        if (OnMessage) OnMessage(msg::InflateOutOfMemoryCaption, msg::InflateOutOfMemory);
-      }
-      break;
-    default:
-      if (OnMessage) OnMessage(msg::UnknownMethodCaption, msg::UnknownMethod);
-      break;
+  try {
+    switch (entry.CompressionMethod) {
+      case kMethodStored:
+        for (size_t n; (n = source(FInput.data(), FInput.size())) > 0;) sink(FInput.data(), n);
+        break;
+      case kMethodDeflated:
+        try {
+          FInflater->Inflate(source, sink, uint64_t(remaining));
+        } catch (const EInflateTruncated&) {
+          throw EFatalZipError(msg::PrematureEnd);
+        } catch (const std::bad_alloc&) {
+          if (OnMessage) OnMessage(msg::InflateOutOfMemoryCaption, msg::InflateOutOfMemory);
+        }
+        break;
+      default:
+        if (OnMessage) OnMessage(msg::UnknownMethodCaption, msg::UnknownMethod);
+        break;
+    }
+  } catch (const TTooLong&) {
+    return TExtractResult::TooLong;  // out deletes the partial file
   }
 
   // 4. Time stamp, then the check.
@@ -237,7 +247,8 @@ int TVCLUnZip::UnZip() {
         --count;
       } else {
         if (RecreateDirs) ForceDirectories(ExtractFileDir(path));
-        if (extractor.Extract(archive, *e, path, Password) == TExtractResult::BadCrc) --count;
+        const TExtractResult result = extractor.Extract(archive, *e, path, Password);
+        if (result == TExtractResult::BadCrc || result == TExtractResult::TooLong) --count;
       }
       settle(*e);
     }
