@@ -136,13 +136,15 @@ THttpParse ParseHttpRequest(const char* data, size_t size, THttpRequest& request
   const char* head = data + start;
   const size_t available = size - start;
   size_t end = std::string::npos;  // one past the head's final LF
-  for (size_t i = 0; i < available && i < kMaxRequestHead; ++i) {
+  // The limit counts the skipped empty lines too, so that a stream of them cannot grow the
+  // connection's buffer for ever.
+  for (size_t i = 0; i < available && start + i < kMaxRequestHead; ++i) {
     if (head[i] != '\n') continue;
     if (i >= 1 && head[i - 1] == '\n') end = i + 1;
     else if (i >= 2 && head[i - 1] == '\r' && head[i - 2] == '\n') end = i + 1;
     if (end != std::string::npos) break;
   }
-  if (end == std::string::npos) return available >= kMaxRequestHead ? THttpParse::TooLarge : THttpParse::Incomplete;
+  if (end == std::string::npos) return size >= kMaxRequestHead ? THttpParse::TooLarge : THttpParse::Incomplete;
 
   request = THttpRequest{};
   std::vector<std::string> lines = HeadLines(head, end);

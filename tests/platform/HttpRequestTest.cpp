@@ -58,6 +58,7 @@ TEST(HttpRequest, MalformedIncompleteAndOversizedHeads) {
       {"space before the colon", "GET / HTTP/1.1\r\nHost : x\r\n\r\n", THttpParse::Bad},
       {"NUL in a value", std::string("GET / HTTP/1.1\r\nA: \0\r\n\r\n", 26), THttpParse::Bad},
       {"head too long", "GET / HTTP/1.1\r\nA: " + std::string(kMaxRequestHead, 'a'), THttpParse::TooLarge},
+      {"endless empty lines", std::string(kMaxRequestHead, '\n'), THttpParse::TooLarge},
       {"too many headers",
        [] {
          std::string s = "GET / HTTP/1.1\r\n";
