@@ -95,6 +95,19 @@ answer() {
   return 0
 }
 check_clean() { [ -z "$(ls -A "$root/tmp")" ] || fail "$1: left behind: $(ls -A "$root/tmp")"; }
+# Runs an Inkfolio (the command after the first three arguments), waits for it, and checks the
+# address the browser got ($2, an extended regular expression), the page found there (equal to
+# the file $3), and that nothing is left. $1 names the run.
+run_check() {
+  local name=$1 address=$2 expected=$3 p
+  shift 3
+  reset_run
+  "$@" & p=$!
+  wait_end $p 30 || fail "$name: exit status $?"
+  grep -qE "$address" "$root/args" 2>/dev/null || fail "$name: address: $(cat "$root/args" 2>/dev/null)"
+  cmp -s "$root/page" "$expected" || fail "$name: the page at the address"
+  check_clean "$name"
+}
 
 # 1. No prompt, no password: straight to the browser, which runs for 4 s. Meanwhile the
 #    viewer's window is gone from the screen.
@@ -152,56 +165,31 @@ head -c 3000 /dev/urandom > "$root/odd/pé.png"
 printf '<html>odd</html>\n' > "$root/odd/a b#c.html"
 UTF8FLAG=1 "$make" "$viewer" "$root/odd" "$root/cafe" "Cafe" - café.html "Loading" - -
 "$make" "$viewer" "$root/odd" "$root/hash" "Hash" - "a b#c.html" "Loading" - -
-reset_run
-IMAGE=pé.png "$root/cafe" & pid=$!
-wait_end $pid 30 || fail "cafe: exit status $?"
-grep -qE "^file://$root/tmp/ifx[0-9A-F]{1,4}/caf%C3%A9\.html\$" "$root/args" || fail "cafe: address: $(cat "$root/args")"
-cmp -s "$root/page" "$root/odd/café.html" || fail "cafe: the page at the address"
+tmpfile="^file://$root/tmp/ifx[0-9A-F]{1,4}"
+loopback="^http://127\.0\.0\.1:[0-9]+/[0-9a-f]{32}"
+run_check cafe "$tmpfile/caf%C3%A9\.html\$" "$root/odd/café.html" env IMAGE=pé.png "$root/cafe"
 cmp -s "$root/image" "$root/odd/pé.png" || fail "cafe: the image beside it"
-check_clean cafe
-reset_run
-"$root/hash" & pid=$!
-wait_end $pid 30 || fail "hash: exit status $?"
-grep -qE "/a%20b%23c\.html\$" "$root/args" || fail "hash: address: $(cat "$root/args")"
-cmp -s "$root/page" "$root/odd/a b#c.html" || fail "hash: the page at the address"
-check_clean hash
+run_check hash "$tmpfile/a%20b%23c\.html\$" "$root/odd/a b#c.html" "$root/hash"
 
 # 7. A relative TMPDIR: the folder is made absolute at start, and removed at the end.
-reset_run
-(cd "$root" && TMPDIR=tmp "$root/plain") & pid=$!
-wait_end $pid 30 || fail "relative TMPDIR: exit status $?"
+run_check "relative TMPDIR" "$tmpfile/index\.htm\$" "$root/pages/index.htm" \
+  sh -c 'cd "$1" && TMPDIR=tmp exec "$1/plain"' - "$root"
 check_pages "relative TMPDIR"
-check_clean "relative TMPDIR"
 
 # 8. A registered browser whose program is gone: the desktop's opener shows the pages.
 register stale-browser.desktop
-reset_run
-PATH=$root/opener:$PATH "$root/plain" & pid=$!
-wait_end $pid 30 || fail "stale: exit status $?"
-grep -qE "^file://$root/tmp/ifx[0-9A-F]{1,4}/index\.htm\$" "$root/args" || fail "stale: address: $(cat "$root/args" 2>/dev/null)"
-cmp -s "$root/page" "$root/pages/index.htm" || fail "stale: the page at the address"
-check_clean stale
+run_check stale "$tmpfile/index\.htm\$" "$root/pages/index.htm" env PATH="$root/opener:$PATH" "$root/plain"
 
 # 9. A Flatpak browser (private /tmp): the pages come from the loopback server; requests
 #    without the token, with another Host or with ".." are refused; the port is closed after.
 register flatpak-browser.desktop
-reset_run
-IMAGE=pé.png "$root/cafe" & pid=$!
-wait_end $pid 30 || fail "flatpak: exit status $?"
-grep -qE "^http://127\.0\.0\.1:[0-9]+/[0-9a-f]{32}/caf%C3%A9\.html\$" "$root/args" || fail "flatpak: address: $(cat "$root/args")"
-cmp -s "$root/page" "$root/odd/café.html" || fail "flatpak: the page served"
+run_check flatpak "$loopback/caf%C3%A9\.html\$" "$root/odd/café.html" env IMAGE=pé.png "$root/cafe"
 cmp -s "$root/image" "$root/odd/pé.png" || fail "flatpak: the image served"
 [ "$(tr '\n' ' ' < "$root/probes" 2>/dev/null)" = "404 400 404 " ] || fail "flatpak: probes: $(cat "$root/probes" 2>/dev/null)"
 curl -s -o /dev/null "$(cat "$root/origin")/" && fail "flatpak: the port is still open"
-check_clean flatpak
 # --serve does the same for an ordinary browser.
 register fake-browser.desktop
-reset_run
-"$root/plain" --serve & pid=$!
-wait_end $pid 30 || fail "serve: exit status $?"
-grep -qE "^http://127\.0\.0\.1:[0-9]+/[0-9a-f]{32}/index\.htm\$" "$root/args" || fail "serve: address: $(cat "$root/args")"
-cmp -s "$root/page" "$root/pages/index.htm" || fail "serve: the page served"
-check_clean serve
+run_check serve "$loopback/index\.htm\$" "$root/pages/index.htm" "$root/plain" --serve
 
 # 10. Killed with SIGKILL (nothing can clean up then): the next viewer removes the orphan,
 #     but never the folder of a viewer that still runs.
