@@ -7,6 +7,7 @@
 #include "base/FileSystem.h"
 #include "base/Paths.h"
 #include "base/Streams.h"
+#include "base/Uri.h"
 #include "platform/Process.h"
 #include "platform/TempFiles.h"
 #include "platform/TempFolder.h"
@@ -51,8 +52,8 @@ Tfhtml::~Tfhtml() {
   if (!ExtractDir.empty()) CleanUp();
 }
 
-std::string Tfhtml::Line(int index) const {
-  return CutToCharacters(lignes.LineOrEmpty(index), kMaxLineLength);
+std::string Tfhtml::Line(TScriptLine line) const {
+  return CutToCharacters(lignes.Text(line), kMaxLineLength);
 }
 
 void Tfhtml::unzipTotalPercentDone(int percent) {
@@ -64,15 +65,16 @@ void Tfhtml::FormShow() {
     StartUp();
   } catch (const std::exception& e) {
     ShowError(kUnhandledErrorCaption, e.what());
-    CleanUp();
-    EndViewer();
+    CleanUpAndEnd();
   }
 }
 
 void Tfhtml::StartUp() {
-  // 1-2. A fresh extraction folder of our own, removed again if a signal ends the viewer.
+  // 1-2. A fresh extraction folder of our own, removed again if a signal ends the viewer and
+  // locked while the viewer runs; first the folders of viewers that were killed go.
   InstallTerminationCleanup();
-  ExtractDir = StripTrailingBackslash(CreateTempFolder(kTempPrefix));
+  RemoveOrphanTempFolders(kTempPrefix);
+  ExtractDir = StripTrailingBackslash(FFolder.Create(kTempPrefix));
   if (ExtractDir.empty()) throw EFCreateError(GetTempDir() + kTempPrefix);
   SetTerminationCleanupFolder(ExtractDir);
 
@@ -87,24 +89,23 @@ void Tfhtml::StartUp() {
   unzip->DestDir = ExtractDir;
   unzip->ZipName = ExtractDir + kArchiveCopyName;
   unzip->FilesList.Clear();
-  unzip->Password = kArchivePassword;
-  unzip->FilesList.Add(kScriptPattern);
+  unzip->Password = inkfolio::ArchivePassword;
+  unzip->FilesList.Add(inkfolio::ScriptFileName);
   unzip->DoAll = false;
   if (unzip->UnZip() == 0) {  // 6
     ShowError(FTitle, kFirstExtractionFailed);
-    CleanUp();
-    EndViewer();
+    CleanUpAndEnd();
     return;
   }
 
   // 7. Read the script and remove it at once.
-  lignes.LoadFromFile(ExtractDir + kScriptName);
-  DeleteFile(ExtractDir + kScriptName);
+  lignes.LoadFromFile(ScriptPath());
+  DeleteFile(ScriptPath());
 
   if (!Prompts()) return;  // 8
 
   // 9. Show the initialisation text and wait for the timer.
-  FView.SetText(Line(4));
+  FView.SetText(Line(TScriptLine::InitText));
   FView.PlayAnimation(true);
   FTimerArmed = true;
   FView.EnableTimer(true);
@@ -124,21 +125,20 @@ void Tfhtml::CopyArchive() {
 }
 
 bool Tfhtml::Prompts() {
-  FTitle = Line(1);
+  FTitle = Line(TScriptLine::Title);
   FView.SetApplicationTitle(FTitle);
-  if (IsSet(2) && FDialogs.AskYesNo(FTitle, Line(2), TMsgIcon::None) == TAnswer::No) {
-    CleanUp();
-    EndViewer();
+  if (IsSet(TScriptLine::Prompt) &&
+      FDialogs.AskYesNo(FTitle, Line(TScriptLine::Prompt), TMsgIcon::None) == TAnswer::No) {
+    CleanUpAndEnd();
     return false;
   }
-  FView.SetCaption(Line(1));
-  if (IsSet(5)) {
+  FView.SetCaption(Line(TScriptLine::Title));
+  if (IsSet(TScriptLine::Password)) {
     std::string answer;
     if (!FDialogs.InputBox(kPasswordCaption, kPasswordPrompt, answer)) answer.clear();
-    if (answer != Line(5)) {
+    if (answer != Line(TScriptLine::Password)) {
       FDialogs.MessageBox(kWrongPasswordCaption, kWrongPassword, TMsgIcon::Error);
-      CleanUp();
-      EndViewer();
+      CleanUpAndEnd();
       return false;
     }
   }
@@ -153,8 +153,7 @@ void Tfhtml::ticTimer() {
     FullExtraction();
   } catch (const std::exception& e) {
     ShowError(FTitle, e.what());
-    CleanUp();
-    EndViewer();
+    CleanUpAndEnd();
   }
 }
 
@@ -163,55 +162,82 @@ void Tfhtml::FullExtraction() {
   unzip->FilesList.Clear();
   unzip->DoAll = true;
   int count = unzip->UnZip();
+  FView.ProcessMessages();  // the bar shows where the run ended before anything else happens
   // 12-13.
   fich.Clear();
   unzip->FillList(fich);
-  DeleteFile(ExtractDir + kScriptName);
+  DeleteFile(ScriptPath());
   DeleteFile(ExtractDir + kArchiveCopyName);
   if (count == 0) {  // 14
     ShowError(FTitle, kFullExtractionFailed);
-    CleanUp();
-    EndViewer();
+    CleanUpAndEnd();
     return;
   }
-  LaunchBrowser("file://" + ExtractDir + "/" + Line(3));
+  // The default page must be one of the pages just extracted: a plain name, nothing that
+  // leads out of the folder.
+  const std::string page = Line(TScriptLine::DefaultPage);
+  if (!IsPlainFileName(page) || !FileExists(ExtractDir + "/" + page)) {
+    ShowError(FTitle, Format(kPageNotInInkfolio, {page}));
+    CleanUpAndEnd();
+    return;
+  }
+  OpenPages(page);
 }
 
-void Tfhtml::LaunchBrowser(const std::string& url) {
-  std::string program;
-  std::vector<std::string> arguments;
-  std::string command = FindBrowser(Xdg);
-  if (command.empty() || !SplitBrowserCommand(command, program, arguments)) {
-    program = FindProgramInPath(FallbackOpener);
-    arguments.clear();
+void Tfhtml::OpenPages(const std::string& page) {
+  const TBrowserCommand browser = FindBrowserCommand(Xdg);
+  std::string url = FileUrl(ExtractDir + "/" + page);
+  if (Serve || browser.Sandboxed) {
+    // A snap or Flatpak browser has a /tmp of its own: it gets the pages from us instead.
+    FServer = std::make_unique<THttpServer>(ExtractDir);
+    FServer->Start();
+    url = FServer->UrlOf(page);
   }
+  LaunchBrowser(browser.Command, url);
+}
+
+void Tfhtml::LaunchBrowser(const std::string& command, const std::string& url) {
+  // The registered browser first, then the opener of the desktop: a stale registration (its
+  // program uninstalled) still gets the pages shown.
+  struct TCandidate {
+    std::string Program;
+    std::vector<std::string> Arguments;
+  };
+  std::vector<TCandidate> candidates;
+  TCandidate registered;
+  if (!command.empty() && SplitBrowserCommand(command, registered.Program, registered.Arguments))
+    candidates.push_back(registered);
+  const std::string opener = FindProgramInPath(FallbackOpener);
+  if (!opener.empty()) candidates.push_back({opener, {}});
 
   FView.PlayAnimation(false);
   FView.HideForm();
   FView.SetAppVisible(false);
+  FView.ProcessMessages();  // gone from the screen before the wait blocks the thread
 
   bool started = false;
-  if (program.empty()) {
-    FDialogs.MessageBox(FTitle, kNoBrowser, TMsgIcon::Error);
-  } else {
-    exec.CommandLine = program;
-    exec.Parameters = arguments;
+  int firstError = 0;
+  for (const TCandidate& c : candidates) {
+    exec.CommandLine = c.Program;
+    exec.Parameters = c.Arguments;
     exec.Parameters.push_back(url);  // whole, however long
     started = exec.Execute();
-    if (!started) {
-      FDialogs.MessageBox(FTitle, Format(kBrowserNotStarted, {SysErrorMessage(exec.ErrorCode)}),
-                          TMsgIcon::Error);
-    } else if (exec.Exit.Ended && exec.Exit.Normal && exec.Exit.Status == 0 &&
-               exec.SecondsRun < QuickExitSeconds) {
-      // The browser handed the address to a copy of itself that is already running: the
-      // pages must stay until the user says they are done with them.
-      FView.SetAppVisible(true);
-      FDialogs.MessageBox(FTitle, kPagesOpenInBrowser, TMsgIcon::Information);
-    }
+    if (started) break;
+    if (firstError == 0) firstError = exec.ErrorCode;
   }
-  if (started && IsSet(6)) FDialogs.MessageBox(FTitle, Line(6), TMsgIcon::None);
-  CleanUp();
-  EndViewer();
+  if (candidates.empty()) {
+    FDialogs.MessageBox(FTitle, kNoBrowser, TMsgIcon::Error);
+  } else if (!started) {
+    FDialogs.MessageBox(FTitle, Format(kBrowserNotStarted, {SysErrorMessage(firstError)}), TMsgIcon::Error);
+  } else if (exec.Exit.Ended && exec.Exit.Normal && exec.Exit.Status == 0 && exec.SecondsRun < QuickExitSeconds) {
+    // The browser handed the address to a copy of itself that is already running: the
+    // pages must stay until the user says they are done with them.
+    FView.SetAppVisible(true);
+    FDialogs.MessageBox(FTitle, kPagesOpenInBrowser, TMsgIcon::Information);
+  }
+  if (started && IsSet(TScriptLine::FinishedMessage))
+    FDialogs.MessageBox(FTitle, Line(TScriptLine::FinishedMessage), TMsgIcon::None);
+  CleanUpAndEnd();
 }
 
 void Tfhtml::ShowError(const std::string& caption, const std::string& message) {
@@ -219,13 +245,14 @@ void Tfhtml::ShowError(const std::string& caption, const std::string& message) {
 }
 
 void Tfhtml::CleanUp() {
+  FServer.reset();  // no page is served any more
   if (ExtractDir.empty()) return;
   for (const auto& line : fich.Lines()) {
     size_t hash = line.find('#');
     std::string name = hash == std::string::npos ? "" : line.substr(0, hash);
     if (IsPlainFileName(name)) DeleteFile(ExtractDir + "/" + name);
   }
-  DeleteFile(ExtractDir + kScriptName);
+  DeleteFile(ScriptPath());
   DeleteFile(ExtractDir + kArchiveCopyName);
   // Leave the folder so that it is not in use, then remove it with whatever is left in it:
   // the folder was made by this viewer alone, so everything in it is ours.
@@ -237,7 +264,13 @@ void Tfhtml::CleanUp() {
   }
   if (!RemoveFolderAndFiles(ExtractDir)) RemoveFolderAndFiles(ExtractDir);
   SetTerminationCleanupFolder("");
+  FFolder.Release();
   ExtractDir.clear();
+}
+
+void Tfhtml::CleanUpAndEnd() {
+  CleanUp();
+  EndViewer();
 }
 
 void Tfhtml::EndViewer() {

@@ -1,7 +1,7 @@
 // Loading and checking a project for the headless build.
 #include "wizard/HeadlessProject.h"
 
-#include "ui/Dialogs.h"
+#include "base/Dialogs.h"
 #include "wizard/ProjectFile.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/StringList.h"
-#include "ui/Dialogs.h"
+#include "base/Dialogs.h"
 #include "wizard/ProjectSettings.h"
 
 namespace pagetext {

@@ -8,7 +8,7 @@
 #include "base/FileSystem.h"
 #include "base/StringList.h"
 #include "tests/support/TempDir.h"
-#include "ui/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "wizard/ProjectFile.h"
 #include "wizard/WizardPages.h"
 

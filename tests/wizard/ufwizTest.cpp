@@ -10,7 +10,8 @@
 #include "base/Streams.h"
 #include "tests/support/TempDir.h"
 #include "ui/Application.h"
-#include "ui/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "ui/Dialogs.h"
 #include "wizard/ufwiz.h"
 // Last: X11's headers define macros (Button1, a mouse button, among them) that clash with
 // names of the form.
@@ -78,7 +79,7 @@ protected:
   }
 
   TScriptedDialogs d;
-  TScriptedDialogsScope use{d};
+  TDialogsScope use{d};
   TTempDir dir;
   Tfwiz* w = nullptr;
 };
