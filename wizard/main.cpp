@@ -18,14 +18,16 @@ const char* const kUsage =
     "Starts Inkforge Wizard, which packs a folder of web pages into one stand-alone program,\n"
     "an Inkfolio. With PROJECT.ifp, \"Open existing project.\" is chosen with that file.\n";
 
-TStartFormStore* g_start = nullptr;  // the viewer program the builds copy
-
-// Creates and shows a wizard window; project: a project file to start with, or "".
-void ShowWizard(const std::string& project) {
-  auto* wizard = Application.CreateForm<Tfwiz>([] { return g_start->ViewerFileName(); });
+// Creates and shows a wizard window whose builds copy the viewer program of start; project: a
+// project file to start with, or "".
+void ShowWizard(TStartFormStore& start, const std::string& project) {
+  auto* wizard = Application.CreateForm<Tfwiz>([&start] { return start.ViewerFileName(); });
   if (!project.empty()) wizard->OpenProjectFile(project);
   // A fresh window once this one is gone, so that it becomes the main window in its turn.
-  wizard->OnNewWizard = [] { Fl::add_timeout(0.0, [](void*) { ShowWizard(""); }); };
+  wizard->OnNewWizard = [&start] {
+    Fl::add_timeout(0.0, [](void* store) { ShowWizard(*static_cast<TStartFormStore*>(store), ""); },
+                    &start);
+  };
   wizard->Show();
 }
 
@@ -46,15 +48,13 @@ int main(int argc, char** argv) {
   }
   Application.Title = ApplicationTitle;
   TStartFormStore start;
-  g_start = &start;
   try {
     start.Load();
   } catch (const std::exception& e) {
     // The wizard still opens; a build then fails with the message of the missing viewer.
     Application.ShowException(e);
   }
-  ShowWizard(project);
+  ShowWizard(start, project);
   Application.Run();
-  g_start = nullptr;
   return 0;
 }

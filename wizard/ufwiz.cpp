@@ -7,6 +7,7 @@
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Input_.H>
 
+#include "base/Exceptions.h"
 #include "base/Paths.h"
 #include "platform/FileManager.h"
 #include "platform/Process.h"
@@ -21,6 +22,7 @@ constexpr int kTextSize = 11;     // "MS Sans Serif", 11 pixels
 constexpr int kHeadingSize = 19;  // "Times New Roman", 19 pixels, bold italic
 constexpr const char* kAboutText = "Inkforge Wizard version 1.0";
 constexpr const char* kChooseFolderTitle = "Select a directory";
+constexpr const char* kClosedDuringBuild = "The wizard was closed during the build.";
 
 // Where the pages stand in the window, and their width.
 constexpr int kPageX = 153, kPageY = 8, kPageW = 281, kPageH = 255;
@@ -143,7 +145,14 @@ Tfwiz::Tfwiz(std::function<std::string()> viewerFileName)
   Builder = std::make_unique<TInkfolioBuilder>(
       *this, [this] { return ReadSettings(*Fields); }, std::move(viewerFileName));
   Builder->copie.Dialogs = &Dialogs();
-  Builder->ProcessMessages = [] { Application.ProcessMessages(); };
+  // Closing the window during a build ends the program at once: the build stops, its clean-up
+  // runs and the unfinished Inkfolio goes.
+  Builder->ProcessMessages = [this] {
+    Application.ProcessMessages();
+    if (!Application.Terminated()) return;
+    Builder->RemoveIncompleteTarget = true;
+    throw EUserCanceled(kClosedDuringBuild);
+  };
   BindHandlers();
 }
 
@@ -189,6 +198,16 @@ void Tfwiz::BuildPages() {
     rno->value(1);
     SetEnabled(field, false);
   };
+  // A page of an optional value: its heading, its explanation and the choice.
+  auto optionalPage = [&](int index, const char* name, const char* title, const char* explanation,
+                          const char* no, const char* yes, TRadioButton*& rno, TRadioButton*& ryes,
+                          TEdit*& field) {
+    page->AddPage(name);
+    heading(title);
+    text(34, 56, explanation);
+    optional(100, no, yes, rno, ryes, field);
+    page->Page(index)->end();
+  };
 
   panel = new TTransBitmap(S(8), S(8), S(137), S(255));
   panel->SetLook(loPanel);
@@ -221,21 +240,16 @@ void Tfwiz::BuildPages() {
   Titre->SetMaxLength(50);
   page->Page(wpTitle)->end();
 
-  page->AddPage("Prompt");
-  heading("Confirmation prompt");
-  text(34, 56, "The Inkfolio can ask the user to confirm a question before the pages are shown. "
+  optionalPage(wpPrompt, "Prompt", "Confirmation prompt",
+               "The Inkfolio can ask the user to confirm a question before the pages are shown. "
                "If you want that, select the prompt choice and type the question; otherwise, "
-               "click Next.");
-  optional(100, "No prompt.", "Prompt user with :", cnon, coui, prompt);
-  page->Page(wpPrompt)->end();
-
-  page->AddPage("Initialization");
-  heading("Initialization text");
-  text(34, 56, "The Inkfolio can show a short text of yours while it initializes the pages. If "
-               "you want that, select the choice below and type the text; otherwise, click Next.");
-  optional(100, "Do not display a short text.", "Display the following text :", cno, cyes, init);
+               "click Next.",
+               "No prompt.", "Prompt user with :", cnon, coui, prompt);
+  optionalPage(wpInitText, "Initialization", "Initialization text",
+               "The Inkfolio can show a short text of yours while it initializes the pages. If "
+               "you want that, select the choice below and type the text; otherwise, click Next.",
+               "Do not display a short text.", "Display the following text :", cno, cyes, init);
   init->SetMaxLength(70);
-  page->Page(wpInitText)->end();
 
   page->AddPage("Files");
   heading("Inkfolio files");
@@ -256,22 +270,17 @@ void Tfwiz::BuildPages() {
   fichiers->SetMask("*.htm;*.html");
   page->Page(wpDefaultPage)->end();
 
-  page->AddPage("Password");
-  heading("Password protection");
-  text(34, 56, "You can protect the pages with a password: the user must type it before the "
+  optionalPage(wpPassword, "Password", "Password protection",
+               "You can protect the pages with a password: the user must type it before the "
                "pages are shown. If you want that, select the choice below and type the "
-               "password; otherwise, click Next.");
-  optional(100, "No password protection", "Ask user for this password :", cnein, cja, passe);
-  page->Page(wpPassword)->end();
-
-  page->AddPage("Message");
-  heading("Finished message");
-  text(34, 56, "The Inkfolio can show a message of yours when the user closes the web browser. "
+               "password; otherwise, click Next.",
+               "No password protection", "Ask user for this password :", cnein, cja, passe);
+  optionalPage(wpMessage, "Message", "Finished message",
+               "The Inkfolio can show a message of yours when the user closes the web browser. "
                "If you want that, select the choice below and type the message; otherwise, "
-               "click Next.");
-  optional(100, "Do not display a message.", "Display the following message :", cnone, couais,
-           tmessage);
-  page->Page(wpMessage)->end();
+               "click Next.",
+               "Do not display a message.", "Display the following message :", cnone, couais,
+               tmessage);
 
   page->AddPage("Target");
   heading("Inkfolio name");
@@ -378,7 +387,13 @@ void Tfwiz::BindHandlers() {
   };
   fichiers->OnChange = [this] { FichiersModel.SetItemIndex(fichiers->ItemIndex()); };
 
-  tic.SetOnTimer([this] { Builder->ticTimer(); });
+  tic.SetOnTimer([this] {
+    try {
+      Builder->ticTimer();
+    } catch (const EUserCanceled&) {
+      if (!Application.Terminated()) throw;
+    }
+  });
   clic.SetOnTimer([this] { Builder->clicTimer(); });
   OnShow = [this] { FormShow(); };
 }

@@ -72,6 +72,19 @@ protected:
     Next();
     ASSERT_EQ(w->page->PageIndex(), wpSummary) << (d.Shown.empty() ? "" : d.Shown.back().Text);
   }
+  // 50 MB that do not compress.
+  static void WriteBigFile(const std::string& path) {
+    TFileStream big(path, fmCreate);
+    std::string block(1 << 20, '\0');
+    uint32_t x = 2463534242u;
+    for (int mb = 0; mb < 50; ++mb) {
+      for (char& c : block) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = char(x);
+      }
+      big.WriteBuffer(block.data(), long(block.size()));
+    }
+  }
   bool ErrorShown() const {
     for (const auto& s : d.Shown)
       if (s.Icon == TMsgIcon::Error) return true;
@@ -319,18 +332,7 @@ TEST_F(FwizTest, CreateBuildsTheInkfolioAndShowsTheDonePage) {
 }
 
 TEST_F(FwizTest, WindowAnswersWhileALargeFolderIsPacked) {
-  {
-    TFileStream big(dir / "site/big.bin", fmCreate);
-    std::string block(1 << 20, '\0');
-    uint32_t x = 2463534242u;
-    for (int mb = 0; mb < 50; ++mb) {
-      for (char& c : block) {
-        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-        c = char(x);
-      }
-      big.WriteBuffer(block.data(), long(block.size()));
-    }
-  }
+  WriteBigFile(dir / "site/big.bin");
   WalkToSummary(dir / "site");
   int ticks = 0, ticksWhileBuilding = 0;
   TTimer ticker;
@@ -354,6 +356,25 @@ TEST_F(FwizTest, WindowAnswersWhileALargeFolderIsPacked) {
   EXPECT_EQ(aboutDuringBuild, 1);
   EXPECT_GT(ticksWhileBuilding, 5) << "the timer did not run while the folder was packed";
   EXPECT_GT(FileSizeOf(dir / "out/site"), int64_t(50) << 20);
+}
+
+TEST_F(FwizTest, ClosingDuringABuildStopsItAndLeavesNothing) {
+  WriteBigFile(dir / "site/big.bin");
+  WalkToSummary(dir / "site");
+  fltk_test::TLater close([&] {
+    if (!(w->LED1->Lit() && w->Gauge->Position() > 0)) return false;
+    w->Close();  // the close box
+    return true;
+  }, 120);
+  fltk_test::Click(w->bcreate);
+  ASSERT_TRUE(fltk_test::WaitFor([&] { return w->LED3->Lit(); }, 180));
+  EXPECT_TRUE(Application.Terminated());
+  EXPECT_TRUE(w->LED1->Lit());
+  EXPECT_FALSE(w->LED2->Lit());  // stopped while packing
+  EXPECT_FALSE(ErrorShown());
+  EXPECT_FALSE(FileExists(dir / "out/site"));
+  EXPECT_FALSE(FileExists(dir / "out/KTEMP.ZIP"));
+  EXPECT_FALSE(FileExists(dir / "site/INKFORGE.IFX"));
 }
 
 }  // namespace
