@@ -22,6 +22,12 @@ const std::vector<std::string>& BrowserExtensions();
 // else the built-in table; "" when unknown.
 std::string MimeTypeOfExtension(const TXdgDirs& dirs, const std::string& ext);
 
+// The command of the application that opens a MIME type: first the default application
+// ([Default Applications]), then the applications otherwise associated with it ([Added
+// Associations] and the desktop entries' MimeType lists); the first desktop entry found with a
+// non-empty Exec command gives the result, cleaned by CleanBrowserCommand; "" when none.
+std::string FindMimeApplication(const TXdgDirs& dirs, const std::string& mime);
+
 // For each extension in order: first the default application of its MIME type
 // ([Default Applications]), then the applications otherwise associated with it ([Added
 // Associations] and the desktop entries' MimeType lists); the first desktop entry found with
@@ -29,6 +35,15 @@ std::string MimeTypeOfExtension(const TXdgDirs& dirs, const std::string& ext);
 // text when no extension gives a command. The Exec value's escapes are already expanded.
 std::string FindBrowser(const TXdgDirs& dirs);
 inline std::string FindBrowser() { return FindBrowser(TXdgDirs::FromEnvironment()); }
+
+// The browser FindBrowser finds, and whether it runs in a sandbox with a private /tmp (a snap
+// or a Flatpak: its desktop entry has X-SnapInstanceName or X-Flatpak, or its Exec goes
+// through /snap/bin/ or "flatpak run"), so that it cannot read files of ours in /tmp.
+struct TBrowserCommand {
+  std::string Command;     // cleaned, "" when none was found
+  bool Sandboxed = false;
+};
+TBrowserCommand FindBrowserCommand(const TXdgDirs& dirs);
 
 // Removes every "%" with the character after it, looking again at the same position; the
 // last character is never examined, so a final "%" stays. Stops at a NUL byte.

@@ -11,6 +11,7 @@ PACKAGES=(
   googletest libgtest-dev zlib1g-dev                 # tests; zlib is a test oracle only
   xvfb xauth xdotool x11-utils imagemagick           # GUI tests and screenshots
   zip unzip p7zip-full python3                       # archive oracles
+  curl                                               # the fake browser fetches served pages
   file binutils                                      # build checks of the viewer
   debootstrap tesseract-ocr tesseract-ocr-eng        # the Inkfolio on an older Debian, its dialogs read back
 )

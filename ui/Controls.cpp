@@ -3,6 +3,9 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Item.H>
+#include <FL/fl_draw.H>
+
+#include "ui/PlainText.h"
 
 void SetEnabled(Fl_Widget* w, bool enabled) {
   if (enabled)
@@ -103,9 +106,23 @@ TLabel::TLabel(int x, int y, int w, int h, const std::string& caption) : Fl_Box(
   SetCaption(caption);
 }
 
+void TLabel::SetCaption(const std::string& caption) {
+  FCaption = caption;
+  copy_label(PlainLabel(caption).c_str());
+  redraw_label();
+}
+
 void TLabel::SetWordWrap(bool wrap) {
   align(wrap ? (align() | FL_ALIGN_WRAP) : (align() & ~FL_ALIGN_WRAP));
   redraw();
+}
+
+void TLabel::FitCaption(int minSize) {
+  if (!label()) return;
+  int size = labelsize();
+  fl_font(labelfont(), size);
+  while (size > minSize && fl_width(label()) > w() - 2) fl_font(labelfont(), --size);
+  labelsize(size);
 }
 
 // --- TProgressBar

@@ -20,6 +20,7 @@
 #include "ui/Application.h"
 #include "ui/Colors.h"
 #include "ui/FileFilter.h"
+#include "ui/PlainText.h"
 
 namespace {
 
@@ -97,16 +98,28 @@ void BoxClosed(Fl_Widget* w, void*) {
   box->Done = true;
 }
 
+// The text as FLTK draws it: a CR, alone or before an LF, breaks the line as on Windows.
+std::string ShownText(const std::string& text) {
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    shown += text[i] == '\r' ? '\n' : text[i];
+  }
+  return shown;
+}
+
 int RunBox(const TBoxLayout& layout) {
   fl_open_display();
   fl_font(FL_HELVETICA, kTextSize);
+  // The text comes from the caller (often from a user): shown as it is.
+  const std::string label = PlainLabel(ShownText(layout.Text));
   int tw = 360, th = 0;
-  fl_measure(layout.Text.c_str(), tw, th, 0);
+  fl_measure(label.c_str(), tw, th);
   // Wrap long texts at 360 pixels; short ones keep their own width.
   if (tw > 360) {
     tw = 360;
     th = 0;
-    fl_measure(layout.Text.c_str(), tw, th, 0);
+    fl_measure(label.c_str(), tw, th);
   }
   const TIconLook look = LookOf(layout.Icon);
   const int iconW = look.Symbol ? kIconSize + kPad : 0;
@@ -128,7 +141,7 @@ int RunBox(const TBoxLayout& layout) {
     icon->labelsize(22);
   }
   auto* text = new Fl_Box(kPad + iconW, kPad, w - 2 * kPad - iconW, textH);
-  text->copy_label(layout.Text.c_str());
+  text->copy_label(label.c_str());
   text->labelsize(kTextSize);
   text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP |
               (layout.Input ? FL_ALIGN_TOP : FL_ALIGN_CENTER));
