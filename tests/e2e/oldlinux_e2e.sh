@@ -2,8 +2,9 @@
 # A real Inkfolio on an older Linux than the one that built it: Debian 11 "bullseye" (glibc 2.31)
 # with fontconfig, the DejaVu fonts and the X11 client libraries, unpacked once by debootstrap
 # into a cache outside the repository and entered with chroot, as a user the chroot does not
-# know, on the host's X server, with a fake browser inside. Checks that the page opens, that the
-# dialogs show their titles and texts (read back by OCR) and that nothing stays in its /tmp.
+# know, on the host's X server, with a fake browser inside. Checks that the page opens (also
+# over the viewer's loopback web server), that the dialogs show their titles and texts (read
+# back by OCR) and that nothing stays in its /tmp.
 #   oldlinux_e2e.sh PADDED_VIEWER MAKE_INKFOLIO
 # Exits 77 (skipped) when not root or when a tool is missing. The system is kept in
 # INK_BULLSEYE_CACHE (default /var/cache/inkforge/bullseye), made from the Debian archive that
@@ -97,11 +98,20 @@ find "$cache/tmp" -mindepth 1 -maxdepth 1 -exec rm -rf --one-file-system {} +
 mkdir -p "$home/config" "$home/data/applications" "$home/bin" "$work/pages" "$cache/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$cache/tmp/.X11-unix"
 mount -t proc proc "$cache/proc"
+# The fake browser records its arguments and, for a file address, the files beside the page;
+# an http address it asks for the page (bash's /dev/tcp: the chroot has no HTTP client).
 cat > "$home/bin/fake-browser" <<'SCRIPT'
-#!/bin/sh
-printf '%s\n' "$@" > /home/ink/args
+#!/bin/bash
 last=''; for a in "$@"; do last="$a"; done
-ls -A "$(dirname "${last#file://}")" > /home/ink/seen
+case $last in
+  file://*) ls -A "$(dirname "${last#file://}")" > /home/ink/seen ;;
+  http://*)
+    hostport=${last#http://}; hostport=${hostport%%/*}; path=/${last#http://*/}
+    exec 3<>"/dev/tcp/${hostport%:*}/${hostport#*:}" &&
+      printf 'GET %s HTTP/1.1\r\nHost: %s\r\nConnection: close\r\n\r\n' "$path" "$hostport" >&3 &&
+      cat <&3 > /home/ink/response ;;
+esac
+printf '%s\n' "$@" > /home/ink/args
 sleep 4
 SCRIPT
 chmod +x "$home/bin/fake-browser"
@@ -112,14 +122,17 @@ printf '<html><body>Hello from an Inkfolio</body></html>\n' > "$work/pages/index
 printf 'body { color: navy }\n' > "$work/pages/style.css"
 "$make" "$viewer" "$work/pages" "$home/guarded" "Old Debian" "Open the pages?" index.htm \
   "Loading" "s3cret" "All done, goodbye."
+"$make" "$viewer" "$work/pages" "$home/plain" "Plain" - index.htm "Loading" - -
 chown -R $uid:$uid "$home"
 
-# Starts an Inkfolio of the home in the chroot, as the user, in the background.
+# Starts an Inkfolio of the home ($1) in the chroot, as the user, in the background; the
+# arguments that follow are its own.
 start_inkfolio() {
-  rm -f "$home/args" "$home/seen"
+  local name=$1; shift
+  rm -f "$home/args" "$home/seen" "$home/response"
   chroot --userspec=$uid:$uid "$cache" /usr/bin/env -i DISPLAY="$DISPLAY" HOME=/home/ink \
     PATH=/usr/bin:/bin LANG=C.UTF-8 XDG_CONFIG_HOME=/home/ink/config XDG_CONFIG_DIRS=/home/ink/none \
-    XDG_DATA_HOME=/home/ink/data XDG_DATA_DIRS=/home/ink/none "/home/ink/$1" &
+    XDG_DATA_HOME=/home/ink/data XDG_DATA_DIRS=/home/ink/none "/home/ink/$name" "$@" &
   pid=$!
 }
 check_clean() {
@@ -150,6 +163,15 @@ answer '^Erreur$' text:'Password incorrect.' Return
 wait_end $pid 30 || fail "wrong password: exit status $?"
 [ ! -e "$home/args" ] || fail "wrong password: the browser was started"
 check_clean "wrong password"
+
+# 3. The pages over the loopback web server (its threads and sockets in a static program).
+start_inkfolio plain --serve
+wait_end $pid 30 || fail "serve: exit status $?"
+grep -qE '^http://127\.0\.0\.1:[0-9]+/[^/]+/index\.htm$' "$home/args" 2>/dev/null ||
+  fail "serve: address: $(cat "$home/args" 2>/dev/null)"
+head -1 "$home/response" 2>/dev/null | grep -q '^HTTP/1\.1 200' &&
+  grep -q 'Hello from an Inkfolio' "$home/response" || fail "serve: response: $(head -c 300 "$home/response" 2>/dev/null)"
+check_clean serve
 
 [ $failures -eq 0 ] && echo "old Debian end-to-end: all runs passed"
 exit $((failures > 0))
