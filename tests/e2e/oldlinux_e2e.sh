@@ -58,7 +58,10 @@ remove_tree() {
   [ -z "$(mounts_below "$1")" ] || { echo "FAIL: still mounted below $1" >&2; return 1; }
   rm -rf --one-file-system "$1"
 }
+boot=''   # the process group of a running debootstrap
 cleanup() {
+  [ -z "$boot" ] || kill -TERM -- "-$boot" 2>/dev/null
+  for p in $(jobs -p); do kill -TERM "$p" 2>/dev/null; done   # an Inkfolio still running
   unmount_below "$cache/proc"
   unmount_below "$cache/tmp/.X11-unix"
   rmdir "$cache/tmp/.X11-unix" 2>/dev/null
@@ -80,12 +83,16 @@ if [ "$(cat "$cache/.inkforge-complete" 2>/dev/null)" != "$stamp" ]; then
   [ -n "$mirror" ] || { echo "FAIL: no Debian archive in apt's sources" >&2; exit 1; }
   echo "unpacking Debian bullseye from $mirror into $cache"
   start=$SECONDS
-  if ! debootstrap --variant=minbase --include="$include" bullseye "$cache.new" "$mirror" \
-       > "$work/debootstrap.log" 2>&1; then
+  # In a session of its own, so that a run that is stopped ends it with all its children.
+  setsid debootstrap --variant=minbase --include="$include" bullseye "$cache.new" "$mirror" \
+    > "$work/debootstrap.log" 2>&1 &
+  boot=$!
+  if ! wait $boot; then
     tail -15 "$work/debootstrap.log" >&2
     remove_tree "$cache.new"
     echo "FAIL: debootstrap did not finish" >&2; exit 1
   fi
+  boot=''
   echo "$stamp" > "$cache.new/.inkforge-complete"
   mv "$cache.new" "$cache"
   echo "unpacked in $((SECONDS - start)) s"
