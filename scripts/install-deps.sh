@@ -5,13 +5,15 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config      # toolchain
-  libfltk1.3-dev libx11-dev libxext-dev libxft-dev libxinerama-dev libxcursor-dev libxfixes-dev libxrender-dev libfontconfig-dev  # GUI, linked statically
+  libfltk1.3-dev libx11-dev libxext-dev libxft-dev libxinerama-dev libxcursor-dev libxfixes-dev libxrender-dev libxrandr-dev libfontconfig-dev  # GUI, linked statically
+  libxcb1-dev libxau-dev libxdmcp-dev libfreetype-dev libpng-dev libbrotli-dev libexpat1-dev  # their static archives, for the viewer
   libasound2-dev                                     # sound of the about box
   googletest libgtest-dev zlib1g-dev                 # tests; zlib is a test oracle only
   xvfb xauth xdotool x11-utils imagemagick           # GUI tests and screenshots
   zip unzip p7zip-full python3                       # archive oracles
   curl                                               # the fake browser fetches served pages
   file binutils                                      # build checks of the viewer
+  debootstrap tesseract-ocr tesseract-ocr-eng        # the Inkfolio on an older Debian, its dialogs read back
 )
 
 missing=()

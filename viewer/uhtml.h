@@ -14,7 +14,7 @@
 #include "viewer/ViewerUnZip.h"
 
 #ifndef INK_VIEWER_LENGTH
-#define INK_VIEWER_LENGTH 1114112
+#define INK_VIEWER_LENGTH 5242880
 #endif
 
 namespace viewer {

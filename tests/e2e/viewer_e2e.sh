@@ -9,8 +9,7 @@ viewer=$1 make=$2
 root=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$root"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+source "$(dirname "$0")/e2e-lib.sh"
 
 mkdir -p "$root/pages" "$root/tmp" "$root/config" "$root/data/applications" "$root/bin" "$root/opener"
 printf '<html><body><img src="pic.png">Hello</body></html>\n' > "$root/pages/index.htm"
@@ -67,32 +66,12 @@ export XDG_CONFIG_HOME=$root/config XDG_CONFIG_DIRS=$root/none XDG_DATA_HOME=$ro
        XDG_DATA_DIRS=$root/none TMPDIR=$root/tmp
 
 reset_run() { rm -f "$root/args" "$root/seen" "$root/page" "$root/image" "$root/probes" "$root/origin" "$root/pid"; }
-# Waits for the viewer (pid $1) to end, at most $2 seconds.
-wait_end() {
-  for _ in $(seq $(( $2 * 10 ))); do kill -0 "$1" 2>/dev/null || { wait "$1"; return $?; }; sleep 0.1; done
-  kill -KILL "$1" 2>/dev/null; fail "viewer did not end"; return 99
-}
 wait_browser() { for _ in $(seq 150); do [ -s "$root/args" ] && return 0; sleep 0.1; done; fail "$1: no browser"; return 1; }
 check_pages() {  # $1: name of the run
   grep -qE "^file://$root/tmp/ifx[0-9A-F]{1,4}/index\.htm\$" "$root/args" || fail "$1: address: $(cat "$root/args" 2>/dev/null)"
   [ "$(head -1 "$root/args")" = "--new-window" ] || fail "$1: arguments"
   [ "$(sort "$root/seen" | tr '\n' ' ')" = "index.htm pic.png style.css " ] || fail "$1: pages seen: $(cat "$root/seen")"
   cmp -s "$root/page" "$root/pages/index.htm" || fail "$1: the page at the address"
-}
-# Waits for a window named $1 (a regular expression) and sends it the keys that follow (a key
-# name, or "type:TEXT"). Fails the run when no such window comes within 15 s.
-answer() {
-  local name=$1 wid; shift
-  wid=$(timeout 15 xdotool search --sync --onlyvisible --name "$name" 2>/dev/null | tail -1) || true
-  [ -n "$wid" ] || { fail "no window named $name"; return 1; }
-  # Without a window manager the keyboard follows the pointer: put it on the window, then
-  # send real (XTEST) key events.
-  sleep 0.5
-  xdotool mousemove --sync --window "$wid" 20 20 2>/dev/null
-  for k in "$@"; do
-    case $k in type:*) xdotool type --delay 20 "${k#type:}" ;; *) xdotool key "$k" ;; esac
-  done
-  return 0
 }
 check_clean() { [ -z "$(ls -A "$root/tmp")" ] || fail "$1: left behind: $(ls -A "$root/tmp")"; }
 # Runs an Inkfolio (the command after the first three arguments), waits for it, and checks the

@@ -50,7 +50,7 @@ TEST(InkfolioScript, WrittenLinesComeBackByName) {
   shortScript.Add("anything");
   TScriptReader partial(shortScript);
   EXPECT_EQ(partial.Value(TScriptLine::Password), std::string());
-  EXPECT_EQ(inkfolio::ArchiveOffset(1114112), 1114112 - 512);
+  EXPECT_EQ(inkfolio::ArchiveOffset(5242880), 5242880 - 512);
 }
 
 }  // namespace
