@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config      # toolchain
   libfltk1.3-dev libx11-dev libxext-dev libxft-dev libxinerama-dev libxcursor-dev libxfixes-dev libxrender-dev libfontconfig-dev  # GUI, linked statically
   libasound2-dev                                     # sound of the about box
+  libgumbo-dev                                       # HTML parser of the page check (wizard only)
   googletest libgtest-dev zlib1g-dev                 # tests; zlib is a test oracle only
   xvfb xauth xdotool x11-utils imagemagick           # GUI tests and screenshots
   zip unzip p7zip-full python3                       # archive oracles
