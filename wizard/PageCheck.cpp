@@ -166,10 +166,8 @@ TRefClass ClassifyReference(const std::string& written) {
     c.Reason = reason;
     return c;
   };
-  // "C:\..." or "C:/..." (or "C|" of old file addresses) before the scheme test, which would
-  // take the letter for one.
-  if ((path.size() >= 2 && IsAsciiLetter(path[0]) && (path[1] == ':' || path[1] == '|')) ||
-      path.find('\\') != std::string::npos)
+  // "C:\..." or "C:/..." (or "C|" of old file addresses): a one-letter scheme is a drive.
+  if (path.size() >= 2 && IsAsciiLetter(path[0]) && (path[1] == ':' || path[1] == '|'))
     return wrong(TRefProblem::WindowsPath);
   std::string scheme = SchemeOf(path);
   if (scheme == "file") return wrong(TRefProblem::FileUrl);
@@ -177,6 +175,7 @@ TRefClass ClassifyReference(const std::string& written) {
     c.Kind = TRefClass::Remote;
     return c;
   }
+  if (path.find('\\') != std::string::npos) return wrong(TRefProblem::WindowsPath);
   if (path.empty()) return c;  // the page itself
   if (path[0] == '/') return wrong(TRefProblem::Absolute);
   c.Kind = TRefClass::Local;
