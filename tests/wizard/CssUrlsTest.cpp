@@ -63,7 +63,8 @@ TEST(CssUrls, AcceptsAnyBytes) {
   for (int i = 0; i < 4096; ++i) bytes += char((i * 131 + 7) % 256);
   bytes += "url(";
   FindCssUrls(bytes);
-  FindCssUrls(std::string("\0url(\0)\xFF\\", 11));
+  const char withNul[] = "\0url(\0)\xFF\\";
+  FindCssUrls(std::string(withNul, sizeof withNul - 1));
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ TEST(HtmlRefs, AcceptsAnyBytes) {
   std::string bytes;
   for (int i = 0; i < 8192; ++i) bytes += char((i * 131 + 7) % 256);
   FindHtmlRefs(bytes);
-  FindHtmlRefs(std::string("<img src=\"\0a\xFF.png\"><style>url(\0", 30));
+  const char withNul[] = "<img src=\"\0a\xFF.png\"><style>url(\0";
+  FindHtmlRefs(std::string(withNul, sizeof withNul - 1));
 }
 
 }  // namespace
