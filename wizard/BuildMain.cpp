@@ -9,21 +9,31 @@
 
 #include "base/Exceptions.h"
 #include "base/FileSystem.h"
+#include "base/Paths.h"
 #include "platform/InterruptFlag.h"
 #include "wizard/HeadlessProject.h"
 #include "wizard/InkfolioBuilder.h"
+#include "wizard/PageCheck.h"
 #include "wizard/StartFormStore.h"
 
 namespace {
 const char* const kUsage =
     "Usage: inkforge-build [-o FILE] PROJECT.ifp\n"
+    "       inkforge-build --strict [-o FILE] PROJECT.ifp\n"
+    "       inkforge-build --check PROJECT.ifp\n"
     "Builds the Inkfolio described by the Inkforge Wizard project file PROJECT.ifp: the viewer\n"
     "program followed by an encrypted ZIP archive of the files that lie directly in the\n"
     "project's page folder. Paths in the project are taken from the current folder.\n"
+    "Before it builds, it checks the pages and style sheets that will be packed and warns of\n"
+    "each local reference that will not work inside the Inkfolio (page:line: reference: reason).\n"
     "  -o FILE   write the Inkfolio to FILE instead of the project's target\n"
+    "  --check   only check the pages: print each problem on stdout, build nothing\n"
+    "  --strict  do not build when the check finds a problem\n"
     "  --help    show this text\n"
-    "Exit status: 0 when the Inkfolio was written whole, 1 when the build failed, 2 on wrong\n"
-    "usage; ended by SIGINT, SIGTERM or SIGHUP after removing its temporary files.\n";
+    "Exit status: 0 when the Inkfolio was written whole (--check: no problem), 1 when the build\n"
+    "or the check failed (--strict: also when the check found problems), 2 on wrong usage,\n"
+    "3 when --check found problems; ended by SIGINT, SIGTERM or SIGHUP after removing its\n"
+    "temporary files.\n";
 
 constexpr const char* kProgram = "inkforge-build";
 
@@ -86,7 +96,11 @@ private:
 struct TOptions {
   std::string Project;
   std::string Target;
+  bool Check = false;   // check the pages only
+  bool Strict = false;  // problems of the pages stop the build
 };
+
+constexpr int kExitProblems = 3;  // --check found problems
 
 // 0 to go on; otherwise the exit status.
 int ParseArguments(int argc, char** argv, TOptions& o) {
@@ -102,6 +116,10 @@ int ParseArguments(int argc, char** argv, TOptions& o) {
         return 2;
       }
       o.Target = argv[++i];
+    } else if (a == "--check") {
+      o.Check = true;
+    } else if (a == "--strict") {
+      o.Strict = true;
     } else if (a.size() > 1 && a[0] == '-') {
       Say("unknown option " + a + " (see --help)");
       return 2;
@@ -117,6 +135,31 @@ int ParseArguments(int argc, char** argv, TOptions& o) {
   return 0;
 }
 
+// The check of the pages: each problem on stdout (--check) or as a warning on stderr, and a
+// count. Returns the number of problems; raises when a page cannot be read or on a signal.
+size_t CheckPages(const ProjectSettings& settings, const TOptions& o) {
+  Say("checking the pages of " + settings.PageFolder);
+  TPageCheck check(settings.PageFolder, false);
+  check.OnProgress = [](size_t, size_t) {
+    if (int sig = InterruptSignal()) throw EUserCanceled("interrupted by " + SignalName(sig));
+  };
+  std::vector<TPageProblem> problems = check.Run();
+  std::string folder = IncludeTrailingPathDelimiter(settings.PageFolder);
+  for (TPageProblem& p : problems) {
+    p.Page = folder + p.Page;
+    if (o.Check)
+      std::printf("%s\n", FormatProblem(p).c_str());
+    else
+      Say("warning: " + FormatProblem(p));
+  }
+  std::fflush(stdout);
+  auto count = [](size_t n, const char* what) {
+    return IntToStr(static_cast<long long>(n)) + " " + what + (n == 1 ? "" : "s");
+  };
+  Say("checked " + count(check.PagesRead(), "file") + ": " + count(problems.size(), "problem"));
+  return problems.size();
+}
+
 // The build; returns the exit status. Every object that owns a temporary file is gone when
 // this returns.
 int Run(const TOptions& o) {
@@ -125,6 +168,17 @@ int Run(const TOptions& o) {
     settings = PrepareProject(o.Project, o.Target);
   } catch (const Exception& e) {
     Say(o.Project + ": " + e.what());
+    return 1;
+  }
+  try {
+    size_t problems = CheckPages(settings, o);
+    if (o.Check) return problems ? kExitProblems : 0;
+    if (problems && o.Strict) {
+      Say("nothing built: the pages have problems (--strict)");
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    Say(e.what());
     return 1;
   }
 

@@ -117,4 +117,48 @@ TEST_F(InkforgeBuildProgram, FailuresGiveOneLineAndAStatus) {
   EXPECT_EQ(out.rfind("Usage: inkforge-build [-o FILE] PROJECT.ifp", 0), 0u) << out;
 }
 
+// --check prints the problems on stdout and builds nothing; a build warns of them and goes on;
+// --strict refuses to build.
+TEST_F(InkforgeBuildProgram, ChecksThePagesFirst) {
+  Project("site", "out");
+  ASSERT_EQ(Run("--check p.ifp"), 0) << err;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(LastLine(), "inkforge-build: checked 2 files: 0 problems");
+  EXPECT_FALSE(FileExists(dir / "out"));
+
+  dir.Write("site/index.htm", "<html>\n<img src=\"gone.png\"><a href=\"http://example.com/\">x</a>\n"
+                              "<a href=\"Style.CSS\">s</a>\n");
+  dir.Write("site/style.css", "body { background: url(/bg.png) }");
+  const std::string problems =
+      "site/index.htm:2: gone.png: missing\n"
+      "site/index.htm:3: Style.CSS: exists only in another letter case (style.css)\n"
+      "site/style.css:1: /bg.png: absolute path\n";
+  for (const char* args : {"--check p.ifp", "--check --strict -o other p.ifp"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(Run(args), 3) << err;
+    EXPECT_EQ(out, problems);
+    EXPECT_EQ(LastLine(), "inkforge-build: checked 2 files: 3 problems");
+    EXPECT_FALSE(FileExists(dir / "out"));
+    EXPECT_FALSE(FileExists(dir / "other"));
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+  }
+
+  ASSERT_EQ(Run("p.ifp"), 0) << err;
+  EXPECT_EQ(out, "");
+  EXPECT_NE(err.find("inkforge-build: warning: site/index.htm:2: gone.png: missing\n"
+                     "inkforge-build: warning: site/index.htm:3: Style.CSS: exists only in another letter case "
+                     "(style.css)\n"
+                     "inkforge-build: warning: site/style.css:1: /bg.png: absolute path\n"
+                     "inkforge-build: checked 2 files: 3 problems\n"),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(FileExists(dir / "out"));
+  DeleteFile(dir / "out");
+
+  EXPECT_EQ(Run("--strict p.ifp"), 1) << err;
+  EXPECT_EQ(LastLine(), "inkforge-build: nothing built: the pages have problems (--strict)");
+  EXPECT_FALSE(FileExists(dir / "out"));
+  EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
 }  // namespace
