@@ -42,9 +42,16 @@ ProjectSettings PrepareProject(const std::string& path, const std::string& targe
   bool loaded = false;
   try {
     loaded = LoadProject(f, path, dialogs);
-  } catch (const Exception&) {
-    // A folder that is gone is told first; the page list's error that follows says less.
-    if (!dialogs.Shown) throw;
+  } catch (const EInvalidFileName&) {
+    // A folder that is gone is told first; the page list's error that follows says less, as
+    // it does for a folder that holds no page at all.
+    if (!dialogs.Shown) {
+      TFileListModel pagesThere;
+      pagesThere.SetDirectory(f.rep.Text());
+      if (!f.rep.Text().empty() && pagesThere.Items().empty())
+        throw EProjectRefused(Format(pagetext::NoPageFiles, {f.rep.Text()}));
+      throw;
+    }
   }
   if (dialogs.Shown || !loaded) throw EProjectRefused(dialogs.Text);
   if (!targetOverride.empty()) f.fichier.SetText(targetOverride);
