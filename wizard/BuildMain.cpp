@@ -22,8 +22,9 @@ const char* const kUsage =
     "project's page folder. Paths in the project are taken from the current folder.\n"
     "  -o FILE   write the Inkfolio to FILE instead of the project's target\n"
     "  --help    show this text\n"
-    "Exit status: 0 when the Inkfolio was written whole, 1 when the build failed, 2 on wrong\n"
-    "usage; ended by SIGINT, SIGTERM or SIGHUP after removing its temporary files.\n";
+    "Exit status: 0 when the Inkfolio was written whole, 1 when the build failed (also when a\n"
+    "file of the page folder could not be packed), 2 on wrong usage; ended by SIGINT, SIGTERM\n"
+    "or SIGHUP after removing its temporary files, the previous Inkfolio left as it was.\n";
 
 constexpr const char* kProgram = "inkforge-build";
 
@@ -71,6 +72,10 @@ public:
   void StartProgram(const std::string&) override {}
   void Terminate() override {}
   void ReleaseWizard() override {}
+  void Warn(const std::string& text) override {
+    EndPercent();
+    Say(text);
+  }
 
 private:
   void EndPercent() {
@@ -119,7 +124,7 @@ int ParseArguments(int argc, char** argv, TOptions& o) {
 
 // The build; returns the exit status. Every object that owns a temporary file is gone when
 // this returns.
-int Run(const TOptions& o) {
+int Run(const TOptions& o, bool& complete) {
   ProjectSettings settings;
   try {
     settings = PrepareProject(o.Project, o.Target);
@@ -131,7 +136,7 @@ int Run(const TOptions& o) {
   TStartFormStore start;
   TConsoleBuildView view(settings.TargetFile);
   TInkfolioBuilder builder(view, [&] { return settings; }, [&] { return start.ViewerFileName(); });
-  builder.RemoveIncompleteTarget = true;
+  builder.InputFiles = {o.Project};
   builder.ProcessMessages = [] {
     if (int sig = InterruptSignal()) throw EUserCanceled("interrupted by " + SignalName(sig));
   };
@@ -144,6 +149,7 @@ int Run(const TOptions& o) {
     return 1;
   }
   builder.clicTimer();
+  complete = true;
   Say("wrote " + settings.TargetFile + " (" + IntToStr(builder.ViewerSize() + builder.ArchiveSize()) +
       " bytes: viewer " + IntToStr(builder.ViewerSize()) + ", archive " + IntToStr(builder.ArchiveSize()) + ")");
   return 0;
@@ -155,7 +161,10 @@ int main(int argc, char** argv) {
   int status = ParseArguments(argc, argv, options);
   if (status != 0) return status < 0 ? 0 : status;
   InstallInterruptFlag();
-  status = Run(options);
-  if (int sig = InterruptSignal()) RaiseDefaultSignal(sig);
+  bool complete = false;
+  status = Run(options, complete);
+  // A signal that came after the Inkfolio was in place changes nothing; any other ends the
+  // program as the signal would have, after the clean-up.
+  if (int sig = InterruptSignal(); sig && !complete) RaiseDefaultSignal(sig);
   return status;
 }

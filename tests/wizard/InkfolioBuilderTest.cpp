@@ -164,16 +164,20 @@ TEST_F(InkfolioBuilderTest, OutputIsTheViewerFollowedByTheWholeArchive) {
   EXPECT_EQ(view.Calls.back(), "release");
 }
 
-TEST_F(InkfolioBuilderTest, TargetInsideThePageFolderIsPackedToo) {
+// A target in the page folder is no page: neither the new Inkfolio nor an earlier one there is
+// packed (an earlier one would make every rebuild larger).
+TEST_F(InkfolioBuilderTest, TargetInsideThePageFolderIsNotPacked) {
   settings.TargetFile = pages + "/site";  // the archive is written there as well
-  auto b = Builder();
-  b->ticTimer();
-  ASSERT_TRUE(b->Complete());
-  std::string archive = ArchiveOf(settings.TargetFile, b->ViewerSize());
-  EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"INKFORGE.IFX", "README", "index.htm",
-                                                           "pic.png", "site", "style.css"}));
-  EXPECT_EQ(Shell("unzip -p -P MQRV5T '" + archive + "' site"), viewerBytes);
-  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  for (int build = 1; build <= 2; ++build) {
+    SCOPED_TRACE(build);
+    auto b = Builder();
+    b->ticTimer();
+    ASSERT_TRUE(b->Complete());
+    std::string archive = ArchiveOf(settings.TargetFile, b->ViewerSize());
+    EXPECT_EQ(EntryNames(archive),
+              (std::vector<std::string>{"INKFORGE.IFX", "README", "index.htm", "pic.png", "style.css"}));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(InkfolioBuilderTest, TargetWithoutFolderGoesWithItsArchiveToTheCurrentFolder) {
@@ -200,28 +204,27 @@ TEST_F(InkfolioBuilderTest, FailuresCleanUp) {
     const char* name;
     std::function<void(InkfolioBuilderTest&)> arrange;
     std::string message;
-    bool viewerWritten;  // the target holds the viewer alone afterwards
   } cases[] = {
       {"the script cannot be written (a folder INKFORGE.IFX stands in the page folder)",
        [](InkfolioBuilderTest& t) {
          DeleteFile(t.pages + "/INKFORGE.IFX");
          t.dir.Write("pages/INKFORGE.IFX/x", "");
        },
-       "Ne peut créer le fichier " + pages + "/INKFORGE.IFX", true},
+       "Ne peut créer le fichier " + pages + "/INKFORGE.IFX"},
       {"the viewer program is gone",
        [](InkfolioBuilderTest& t) { DeleteFile(t.viewer); },
-       "Ne peut ouvrir le fichier " + dir / "out/site", false},
+       "Ne peut ouvrir le fichier " + dir / "out/site"},
       {"the target's folder is missing",
        [](InkfolioBuilderTest& t) { t.settings.TargetFile = t.dir / "none/site"; },
-       "Destination Directory " + dir / "none/" + " doesn't exists...", false},
+       "Destination Directory " + dir / "none/" + " doesn't exists..."},
       {"the target is the temporary archive",
        [](InkfolioBuilderTest& t) { t.settings.TargetFile = t.dir / "out/KTEMP.ZIP"; },
        "The Inkfolio cannot be written to " + dir / "out/KTEMP.ZIP" +
-           ": the build uses that file for its own temporary data.", false},
+           ": the build uses that file for its own temporary data."},
       {"the target is the script",
        [](InkfolioBuilderTest& t) { t.settings.TargetFile = t.pages + "/INKFORGE.IFX"; },
        "The Inkfolio cannot be written to " + pages + "/INKFORGE.IFX" +
-           ": the build uses that file for its own temporary data.", false},
+           ": the build uses that file for its own temporary data."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,11 +244,7 @@ TEST_F(InkfolioBuilderTest, FailuresCleanUp) {
     ASSERT_GE(view.Calls.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(view.Calls.end() - 2, view.Calls.end()),
               (std::vector<std::string>{"LED3", "clic on"}));
-    if (c.viewerWritten) {
-      EXPECT_EQ(dir.Read("out/site"), viewerBytes);
-    } else {
-      EXPECT_FALSE(FileExists(dir / "out/site"));
-    }
+    EXPECT_FALSE(FileExists(dir / "out/site")) << "a failed build left a target";
     if (FileExists(pages + "/INKFORGE.IFX")) {
       EXPECT_EQ(dir.Read("pages/INKFORGE.IFX"), "the user's own");
     }
@@ -271,10 +270,11 @@ TEST_F(InkfolioBuilderTest, UsersOwnFilesComeBackAfterSuccessAndWhenStoppedMidwa
     b->ProcessMessages = [&] {
       if (stop && ++calls == 4) throw EUserCanceled("stopped");  // inside the writer
     };
+    const std::string before = stop ? dir.Read("out/site") : std::string();
     if (stop) EXPECT_THROW(b->ticTimer(), EUserCanceled);
     else b->ticTimer();
     EXPECT_EQ(b->Complete(), !stop);
-    EXPECT_EQ(FileExists(settings.TargetFile), !stop) << "an incomplete target stayed";
+    if (stop) EXPECT_EQ(dir.Read("out/site"), before) << "the earlier Inkfolio was touched";
     EXPECT_EQ(dir.Read("pages/INKFORGE.IFX"), mine);
     EXPECT_EQ(dir.Read("out/KTEMP.ZIP"), "an archive of the user's");
     if (!stop) {
@@ -305,9 +305,9 @@ TEST_F(InkfolioBuilderTest, FileSystemFaultsLeaveNoPartialTarget) {
       {"the script cannot be written", {TFileOp::Write, 1, ENOSPC, "INKFORGE.IFX"}, writeError},
       {"the script's close fails", {TFileOp::Close, 1, EIO, "INKFORGE.IFX"}, writeError},
       {"the archive cannot be read back", {TFileOp::Read, 1, EIO, "KTEMP.ZIP"}, "Erreur de lecture du flux"},
-      {"a write fails while appending", {TFileOp::Write, 2, EIO, "out/site"}, writeError},
-      {"the target's close fails after appending", {TFileOp::Close, 2, EIO, "out/site"}, writeError},
-      {"the viewer's copy cannot be written", {TFileOp::Write, 1, ENOSPC, "out/site"}, "Erreur E/S 28"},
+      {"a write fails while appending", {TFileOp::Write, 2, EIO, "out/.site.inkforge-new"}, writeError},
+      {"the target's close fails after appending", {TFileOp::Close, 2, EIO, "out/.site.inkforge-new"}, writeError},
+      {"the viewer's copy cannot be written", {TFileOp::Write, 1, ENOSPC, "out/.site.inkforge-new"}, "Erreur E/S 28"},
       {"the user's script cannot be moved aside", {TFileOp::Rename, 1, EACCES, "INKFORGE.IFX"},
        "Erreur E/S 13: cannot move " + pages + "/INKFORGE.IFX aside"},
   };
