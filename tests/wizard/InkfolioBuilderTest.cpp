@@ -279,7 +279,9 @@ TEST_F(InkfolioBuilderTest, UsersOwnFilesComeBackAfterSuccessAndWhenStoppedMidwa
     if (stop) EXPECT_THROW(b->ticTimer(), EUserCanceled);
     else b->ticTimer();
     EXPECT_EQ(b->Complete(), !stop);
-    if (stop) EXPECT_EQ(dir.Read("out/site"), before) << "the earlier Inkfolio was touched";
+    if (stop) {
+      EXPECT_EQ(dir.Read("out/site"), before) << "the earlier Inkfolio was touched";
+    }
     EXPECT_EQ(dir.Read("pages/INKFORGE.IFX"), mine);
     EXPECT_EQ(dir.Read("out/KTEMP.ZIP"), "an archive of the user's");
     if (!stop) {
@@ -534,7 +536,7 @@ TEST_F(InkfolioBuilderTest, AFailedRebuildKeepsTheEarlierInkfolio) {
 // A build waits while another holds the page folder's or the target folder's lock, telling
 // so; a stop while it waits ends it with nothing written.
 TEST_F(InkfolioBuilderTest, ABuildWaitsForTheFolderLockAndCanBeStopped) {
-  for (const std::string folder : {pages, dir / "out"}) {
+  for (const std::string& folder : {pages, dir / "out"}) {
     SCOPED_TRACE(folder);
     view.Warnings.clear();
     TFolderLock other;
