@@ -107,6 +107,16 @@ bool IsValidUtf8(const std::string& text) {
   return true;
 }
 
+bool IsAscii(const std::string& text) {
+  for (char c : text)
+    if ((unsigned char)c >= 0x80) return false;
+  return true;
+}
+
+std::string Utf8OrCp1252ToUtf8(const std::string& bytes) {
+  return IsValidUtf8(bytes) ? bytes : Cp1252ToUtf8(bytes);
+}
+
 bool TryUtf8ToCp1252(const std::string& text, std::string& out) { return Convert(text, out, nullptr); }
 
 std::string Utf8ToCp1252(const std::string& text) {

@@ -12,3 +12,9 @@ std::string Utf8ToCp1252(const std::string& text);
 bool TryUtf8ToCp1252(const std::string& text, std::string& out);
 // True when text is well-formed UTF-8 (no overlong forms, nothing above U+10FFFF).
 bool IsValidUtf8(const std::string& text);
+// True when every byte is below 0x80.
+bool IsAscii(const std::string& text);
+// Bytes of a text whose encoding is not recorded: taken as UTF-8 when they are valid UTF-8
+// (ASCII reads the same either way; Windows-1252 text with accents is practically never valid
+// UTF-8), else as Windows-1252.
+std::string Utf8OrCp1252ToUtf8(const std::string& bytes);

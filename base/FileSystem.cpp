@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/Exceptions.h"
@@ -29,6 +30,8 @@ TFileOpsOverride::~TFileOpsOverride() { gFileOps = FPrevious; }
 THandle FileOpen(const std::string& path, uint16_t mode) {
   if (mode == fmCreate) return FileCreate(path);
   int flags = O_CLOEXEC;
+  // A FIFO without a writer would block the open; it is refused below anyway.
+  if (mode & fmRegularOnly) flags |= O_NONBLOCK;
   switch (mode & 3) {
     case fmOpenWrite: flags |= O_WRONLY; break;
     case fmOpenReadWrite: flags |= O_RDWR; break;
@@ -41,6 +44,16 @@ THandle FileOpen(const std::string& path, uint16_t mode) {
     FileOps().Close(fd);
     errno = EISDIR;
     return INVALID_HANDLE_VALUE;
+  }
+  if (mode & fmRegularOnly) {
+    const bool known = fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+      const int err = known ? ENODEV : errno;
+      FileOps().Close(fd);
+      errno = err;
+      return INVALID_HANDLE_VALUE;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
   return fd;
 }
@@ -61,7 +74,7 @@ long long FileRead(THandle h, void* buf, size_t count) {
     ssize_t n = FileOps().Read(h, static_cast<char*>(buf) + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return done ? (long long)done : -1;
+      return -1;
     }
     if (n == 0) break;
     done += size_t(n);
@@ -75,7 +88,11 @@ long long FileWrite(THandle h, const void* buf, size_t count) {
     ssize_t n = FileOps().Write(h, static_cast<const char*>(buf) + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return done ? (long long)done : -1;
+      return -1;
+    }
+    if (n == 0) {  // nothing taken and no error given: the device is full
+      errno = ENOSPC;
+      return -1;
     }
     done += size_t(n);
   }
@@ -129,6 +146,30 @@ bool CreateFirstFreeFolder(const std::function<std::string(unsigned)>& nameOf, u
 bool FileExists(const std::string& path) {
   struct stat st;
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+TFileKind FileKindOf(const std::string& path, bool followLinks) {
+  struct stat st;
+  if (path.empty() || (followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
+    return TFileKind::Missing;
+  if (S_ISREG(st.st_mode)) return TFileKind::Regular;
+  if (S_ISDIR(st.st_mode)) return TFileKind::Directory;
+  if (S_ISLNK(st.st_mode)) return TFileKind::Link;
+  return TFileKind::Other;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return !a.empty() && !b.empty() && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return std::string();
+  std::string out = real;
+  std::free(real);
+  return out;
 }
 
 bool DirectoryExists(const std::string& path) {

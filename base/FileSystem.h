@@ -19,6 +19,9 @@ enum : uint16_t {
   fmShareDenyWrite = 0x0020,
   fmShareDenyRead = 0x0030,
   fmShareDenyNone = 0x0040,
+  // Or'ed into a read mode: only a regular file is opened (links followed). A FIFO, device or
+  // socket is refused with ENODEV before it could block or run on forever.
+  fmRegularOnly = 0x0100,
   fmCreate = 0xFFFF,  // create or truncate, read and write
 };
 
@@ -30,7 +33,9 @@ THandle FileOpen(const std::string& path, uint16_t mode);
 THandle FileCreate(const std::string& path, unsigned permissions = 0644);
 // Creates a new file only if nothing of that name exists (O_EXCL, links not followed).
 THandle FileCreateExclusive(const std::string& path, unsigned permissions = 0600);
-long long FileRead(THandle h, void* buf, size_t count);   // -1 on error
+// Move count bytes unless the end of the file comes first (reads) or an error does: -1 with
+// errno set on any error, even after some bytes moved (they are not to be trusted as a whole).
+long long FileRead(THandle h, void* buf, size_t count);
 long long FileWrite(THandle h, const void* buf, size_t count);
 long long FileSeek(THandle h, long long offset, int origin);  // 0 begin, 1 current, 2 end
 bool FileTruncate(THandle h, long long size);
@@ -48,7 +53,14 @@ THandle CreateFirstFreeFile(const std::function<std::string(unsigned)>& nameOf, 
 bool CreateFirstFreeFolder(const std::function<std::string(unsigned)>& nameOf, unsigned tries,
                            unsigned permissions, std::string& path);
 
-bool FileExists(const std::string& path);       // a regular file (links followed)
+bool FileExists(const std::string& path);       // anything but a folder (links followed)
+// What a path names; links are followed unless asked for the link itself.
+enum class TFileKind { Missing, Regular, Directory, Link, Other };
+TFileKind FileKindOf(const std::string& path, bool followLinks = true);
+// Both paths name one file: the same device and inode (links followed, hard links included).
+bool SameFile(const std::string& a, const std::string& b);
+// The absolute path with every link resolved, "" when it cannot be resolved.
+std::string RealPath(const std::string& path);
 bool DirectoryExists(const std::string& path);  // a folder (links followed)
 bool DeleteFile(const std::string& path);       // false when it could not be removed
 bool RemoveDir(const std::string& path);

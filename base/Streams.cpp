@@ -60,16 +60,26 @@ void TFileStream::Close() {
   if (!FileClose(h)) throw EWriteError(msg::WriteError);
 }
 
+namespace {
+// "Erreur de lecture du flux: PATH (system's text)" and the like.
+std::string StreamErrorText(const char* message, const std::string& path, int err) {
+  return std::string(message) + ": " + path + " (" + SysErrorMessage(err) + ")";
+}
+}  // namespace
+
 long TFileStream::Read(void* buffer, long count) {
   if (count <= 0) return 0;
   long long n = FileRead(FHandle, buffer, size_t(count));
-  return n < 0 ? 0 : long(n);
+  // A failed read is never the end of the file.
+  if (n < 0) throw EReadError(StreamErrorText(msg::ReadError, FFileName, LastError()));
+  return long(n);
 }
 
 long TFileStream::Write(const void* buffer, long count) {
   if (count <= 0) return 0;
   long long n = FileWrite(FHandle, buffer, size_t(count));
-  return n < 0 ? 0 : long(n);
+  if (n < 0) throw EWriteError(StreamErrorText(msg::WriteError, FFileName, LastError()));
+  return long(n);
 }
 
 int64_t TFileStream::Seek(int64_t offset, int origin) { return FileSeek(FHandle, offset, origin); }
@@ -121,7 +131,7 @@ void TMemoryStream::LoadFromFile(const std::string& path) {
 void TMemoryStream::SaveToFile(const std::string& path) { WriteFileBytes(path, FData); }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  TFileStream f(path, fmOpenRead | fmShareDenyWrite);
+  TFileStream f(path, fmOpenRead | fmShareDenyWrite | fmRegularOnly);
   std::vector<uint8_t> out(size_t(f.GetSize()));
   f.ReadBuffer(out.data(), long(out.size()));
   return out;

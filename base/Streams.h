@@ -44,6 +44,8 @@ public:
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
 
+  // A failing read raises EReadError, a failing write EWriteError; their texts are the
+  // framework's messages followed by the path and the system's reason.
   long Read(void* buffer, long count) override;
   long Write(const void* buffer, long count) override;
   int64_t Seek(int64_t offset, int origin) override;
@@ -80,7 +82,8 @@ private:
   int64_t FPosition = 0;
 };
 
-// Reads a whole file into memory; raises EFOpenError / EReadError.
+// Reads a whole regular file into memory; raises EFOpenError (also for a FIFO or device) or
+// EReadError.
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 // Creates or replaces a file with the bytes; raises EFCreateError / EWriteError.
 void WriteFileBytes(const std::string& path, const void* data, size_t size);

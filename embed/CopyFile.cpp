@@ -101,6 +101,9 @@ void TCopyFile::Execute() {
   THandleGuard src, dst;
   src.H = FileOpen(CopyFrom, fmOpenRead | fmShareDenyWrite);
   if (src.H < 0) throw EFOpenError(CopyFrom);
+  // Creating the destination truncates it: when it is the source itself (under another
+  // spelling, or a hard link), that would destroy the only copy.
+  if (SameFile(CopyFrom, CopyTo)) throw EFCreateError(CopyTo);
   dst.H = FileCreate(CopyTo, 0600);  // the source's permission bits are given at the end
   if (dst.H < 0) throw EFCreateError(CopyTo);
 
@@ -127,8 +130,11 @@ void TCopyFile::Execute() {
   if (mode >= 0) FileSetMode(CopyTo, unsigned(mode) & 0777);
   if (TransferTimeDate) FileSetAge(CopyTo, FileGetDateByHandle(src.H));
 
+  // A close that fails may have lost the last bytes written.
+  const THandle written = dst.H;
+  dst.H = INVALID_HANDLE_VALUE;
+  if (!FileClose(written)) fail(errno, "write", CopyTo);
   // Only a copy that got here is complete: every failure above has left by an exception.
-  dst.Close();
   src.Close();
   if (Movefile) DeleteFile(CopyFrom);
 }

@@ -54,8 +54,9 @@ public:
 
   // Performs the copy. A missing source is reported through OnNotExists only. Raises
   // EInOutError when the source's size cannot be taken, EFOpenError ("Ne peut ouvrir le
-  // fichier %s") and EFCreateError ("Ne peut créer le fichier %s"), and EInOutError when a
-  // read or write fails midway (the incomplete destination is then removed). The source is
+  // fichier %s") and EFCreateError ("Ne peut créer le fichier %s"; also when CopyTo names
+  // the source itself, by any path or a hard link), and EInOutError when a read, a write or
+  // the destination's close fails (the incomplete destination is then removed). The source is
   // deleted (Movefile) only after a complete copy.
   void Execute();
 

@@ -8,13 +8,10 @@ namespace {
 volatile std::sig_atomic_t gSignal = 0;
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// Only the first signal is kept; repeated ones change nothing, so that the clean-up of the
+// work that notices the first one still runs.
 extern "C" void NoteSignal(int sig) {
-  if (gSignal != 0) {
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-    return;
-  }
-  gSignal = sig;
+  if (gSignal == 0) gSignal = sig;
 }
 }  // namespace
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-// Installs the handlers; a second signal of the same kind after the first ends the program
-// with the signal's default action (a way out if the work never checks).
+// Installs the handlers. Later signals do not end the program either: the work must check
+// the flag wherever it may wait or run long, and ends with its clean-up.
 void InstallInterruptFlag();
 // The first termination signal received since InstallInterruptFlag, 0 when none came.
 int InterruptSignal();

@@ -107,6 +107,16 @@ TCreateOptions ParseCreate(const std::vector<std::string>& args) {
 
 bool IsPattern(const std::string& s) { return s.find_first_of("*?[]") != std::string::npos; }
 
+// Entries that the archive's directory lists but whose data is not there, as printed.
+std::vector<std::string> MissingNames(const TVCLUnZip& unzip) {
+  std::vector<std::string> names;
+  for (const std::string& stored : unzip.MissingEntries())
+    names.push_back(stored.empty() ? std::string("(an entry whose header is damaged)") : DecodeEntryName(0, stored));
+  return names;
+}
+constexpr const char* kMissingData = "its data is missing from the archive";
+constexpr const char* kNotRegular = "not a regular file, or a link that leads out of its folder";
+
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -140,8 +150,20 @@ int Create(const std::vector<std::string>& args) {
     if (o.Progress) std::fprintf(stderr, "%9.3f s %3d%%\n", Seconds(start), percent);
     else if (terminal) std::fprintf(stderr, "\r%3d%%", percent);
   };
-  zip.OnSkippingFile = [&](TObject&, TSkipReason, int index) {
-    Fail("warning: a file was skipped: the name " + zip.Entry(index).StoredName() + " is already taken");
+  int unreadable = 0;
+  zip.OnSkippingFile = [&](TObject&, TSkipReason reason, int index) {
+    switch (reason) {
+      case srNoOverwrite:
+        Fail("warning: a file was skipped: the name " + zip.Entry(index).StoredName() + " is already taken");
+        break;
+      case srFileOpenError:
+        ++unreadable;
+        Fail("warning: " + zip.FilesList[index] + " was skipped: it cannot be read");
+        break;
+      default:
+        Fail("warning: " + zip.FilesList[index] + " was skipped: " + kNotRegular);
+        break;
+    }
   };
   zip.OnNoSuchFile = [](TObject&, const std::string& name) { Fail("warning: no such file: " + name); };
 
@@ -156,6 +178,11 @@ int Create(const std::vector<std::string>& args) {
   if (terminal || o.Progress)
     std::fprintf(stderr, "%d file%s added to %s in %.2f s\n", added, added == 1 ? "" : "s",
                  zip.ZipName().c_str(), Seconds(start));
+  if (unreadable) {
+    Fail(std::to_string(unreadable) + " file" + (unreadable == 1 ? "" : "s") + " could not be read and " +
+         (unreadable == 1 ? "is" : "are") + " not in " + zip.ZipName());
+    return kExitFailed;
+  }
   return kExitOk;
 }
 
@@ -182,7 +209,9 @@ int List(const std::vector<std::string>& args) {
                 e.Encrypted() ? 'E' : '-', e.CRC32, DateText(e.FileDateTime).c_str(),
                 DecodeEntryName(e.BitFlag, e.StoredName()).c_str());
   }
-  return kExitOk;
+  const std::vector<std::string> missing = MissingNames(unzip);
+  for (const std::string& name : missing) Fail("damaged archive: " + name + ": " + kMissingData);
+  return missing.empty() ? kExitOk : kExitFailed;
 }
 
 #ifdef INKZIP_EXTRACTION
@@ -259,8 +288,11 @@ int Extract(const std::vector<std::string>& args, bool testOnly) {
       std::printf("%s  %s\n", testOnly ? "OK" : "extracted", name.c_str());
     }
   }
+  const std::vector<std::string> missing = MissingNames(unzip);
+  for (const std::string& name : missing) std::printf("FAILED  %s: %s\n", name.c_str(), kMissingData);
+  failed += int(missing.size());
   if (failed) {
-    Fail(std::to_string(failed) + " of " + std::to_string(files.Count()) + " entries failed");
+    Fail(std::to_string(failed) + " of " + std::to_string(files.Count() + int(missing.size())) + " entries failed");
     return kExitFailed;
   }
   return kExitOk;

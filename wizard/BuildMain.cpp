@@ -31,9 +31,10 @@ const char* const kUsage =
     "  --strict  do not build when the check finds a problem\n"
     "  --help    show this text\n"
     "Exit status: 0 when the Inkfolio was written whole (--check: no problem), 1 when the build\n"
-    "or the check failed (--strict: also when the check found problems), 2 on wrong usage,\n"
-    "3 when --check found problems; ended by SIGINT, SIGTERM or SIGHUP after removing its\n"
-    "temporary files.\n";
+    "or the check failed (also when a file of the page folder could not be packed; --strict:\n"
+    "also when the check found problems), 2 on wrong usage, 3 when --check found problems;\n"
+    "ended by SIGINT, SIGTERM or SIGHUP after removing its temporary files, the previous\n"
+    "Inkfolio left as it was.\n";
 
 constexpr const char* kProgram = "inkforge-build";
 
@@ -81,6 +82,10 @@ public:
   void StartProgram(const std::string&) override {}
   void Terminate() override {}
   void ReleaseWizard() override {}
+  void Warn(const std::string& text) override {
+    EndPercent();
+    Say(text);
+  }
 
 private:
   void EndPercent() {
@@ -162,7 +167,7 @@ size_t CheckPages(const ProjectSettings& settings, const TOptions& o) {
 
 // The build; returns the exit status. Every object that owns a temporary file is gone when
 // this returns.
-int Run(const TOptions& o) {
+int Run(const TOptions& o, bool& complete) {
   ProjectSettings settings;
   try {
     settings = PrepareProject(o.Project, o.Target);
@@ -185,7 +190,7 @@ int Run(const TOptions& o) {
   TStartFormStore start;
   TConsoleBuildView view(settings.TargetFile);
   TInkfolioBuilder builder(view, [&] { return settings; }, [&] { return start.ViewerFileName(); });
-  builder.RemoveIncompleteTarget = true;
+  builder.InputFiles = {o.Project};
   builder.ProcessMessages = [] {
     if (int sig = InterruptSignal()) throw EUserCanceled("interrupted by " + SignalName(sig));
   };
@@ -198,6 +203,7 @@ int Run(const TOptions& o) {
     return 1;
   }
   builder.clicTimer();
+  complete = true;
   Say("wrote " + settings.TargetFile + " (" + IntToStr(builder.ViewerSize() + builder.ArchiveSize()) +
       " bytes: viewer " + IntToStr(builder.ViewerSize()) + ", archive " + IntToStr(builder.ArchiveSize()) + ")");
   return 0;
@@ -209,7 +215,10 @@ int main(int argc, char** argv) {
   int status = ParseArguments(argc, argv, options);
   if (status != 0) return status < 0 ? 0 : status;
   InstallInterruptFlag();
-  status = Run(options);
-  if (int sig = InterruptSignal()) RaiseDefaultSignal(sig);
+  bool complete = false;
+  status = Run(options, complete);
+  // A signal that came after the Inkfolio was in place changes nothing; any other ends the
+  // program as the signal would have, after the clean-up.
+  if (int sig = InterruptSignal(); sig && !complete) RaiseDefaultSignal(sig);
   return status;
 }

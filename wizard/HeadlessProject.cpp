@@ -39,8 +39,16 @@ ProjectSettings PrepareProject(const std::string& path, const std::string& targe
       wizard.Widgets.fichier.SetText(targetOverride);
     try {
       pages.Button1Click();
+    } catch (const EInvalidFileName&) {
+      // A folder that is gone is told first; the page list's error that follows says less, as
+      // it does for a folder that holds no page at all.
+      const std::string folder = wizard.Widgets.Fields.rep.Text();
+      TFileListModel pagesThere;
+      pagesThere.SetDirectory(folder);
+      if (!dialogs.Shown && !folder.empty() && pagesThere.Items().empty())
+        throw EProjectRefused(Format(pagetext::NoPageFiles, {folder}));
+      if (!dialogs.Shown) throw;
     } catch (const Exception&) {
-      // A folder that is gone is told first; the page list's error that follows says less.
       if (!dialogs.Shown) throw;
     }
     if (dialogs.Shown) throw EProjectRefused(dialogs.Text);

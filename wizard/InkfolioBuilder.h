@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/StringList.h"
 #include "embed/CopyFile.h"
@@ -43,6 +44,9 @@ public:
   virtual void StartProgram(const std::string& path) = 0;
   virtual void Terminate() = 0;
   virtual void ReleaseWizard() = 0;
+  // A notice that does not stop the build: a file of the page folder that is no page and is
+  // not packed, a wait for another build, a temporary file left behind after a failure.
+  virtual void Warn(const std::string& text) { (void)text; }
 };
 
 class TInkfolioBuilder {
@@ -66,17 +70,26 @@ public:
   // process pending messages. It may raise (e.g. EUserCanceled) to stop the build; the
   // clean-up runs as after any failure.
   std::function<void()> ProcessMessages;
-  // Remove the target again when the build fails after writing it (the wizard keeps it; the
-  // headless build, whose output must be whole or absent, removes it).
+  // Kept for callers: the new Inkfolio is written under a temporary name beside the target
+  // and replaces it only when whole, so a failed build never leaves an incomplete target.
   bool RemoveIncompleteTarget = false;
+  // Files the build reads besides the page folder (the project file): the target must not be
+  // one of them.
+  std::vector<std::string> InputFiles;
 
   // Create: disables Create and Cancel, hides Back, starts the animation, shows the progress
   // page and starts the build timer.
   void bcreateClick();
   // The build itself (the build timer's event). Raises the first failure after the clean-up
-  // has run; the done page follows either way (the clean-up starts its timer). A whole
-  // Inkfolio whose clean-up could not put a file of the user's back raises too, naming where
-  // that file waits.
+  // has run; the done page follows either way (the clean-up starts its timer). The build:
+  // refuses a target that would replace a file it reads; takes the lock of the page folder
+  // and of the target's folder (waiting for another build that holds one) and puts right what
+  // a killed build left there; writes the new Inkfolio beside the target and renames it over
+  // the target only when whole; moves the user's files aside where it writes its own (every
+  // case variant of INKFORGE.IFX, KTEMP.ZIP); fails when a file of the page folder cannot be
+  // packed (files that are no regular files are passed over and told through Warn), and when
+  // the archive does not hold its script or the default page. A whole Inkfolio whose clean-up
+  // could not put a file of the user's back, or remove a temporary file, raises too.
   void ticTimer();
   void zipTotalPercentDone(int percent);
   // The done page.
@@ -98,6 +111,9 @@ private:
   class TCleanup;
   void Step();
   void Build(TCleanup& cleanup);
+  void LockFolder(TCleanup& cleanup, const std::string& folder);
+  void CheckTarget(const ProjectSettings& settings);
+  void CheckArchive(const ProjectSettings& settings);
 
   TBuildView& FView;
   std::function<ProjectSettings()> FSettings;
@@ -106,4 +122,5 @@ private:
   int64_t FViewerSize = 0;
   int64_t FArchiveSize = 0;
   bool FComplete = false;
+  std::vector<std::string> FLockedFolders;  // real paths locked by the running build
 };

@@ -9,6 +9,7 @@
 #include "base/Paths.h"
 #include "base/Streams.h"
 #include "base/Uri.h"
+#include "zip/VCLZip.h"
 #include "wizard/CssUrls.h"
 #include "wizard/HtmlRefs.h"
 #include "wizard/PageText.h"
@@ -37,21 +38,21 @@ constexpr TReasonText kReasonTexts[] = {
     {TRefProblem::TooDeep, "elements nested too deeply to be checked"},
 };
 
-enum class TFileKind { Other, Page, StyleSheet };
+enum class TContentKind { Other, Page, StyleSheet };
 struct TExtensionKind {
   const char* Extension;
-  TFileKind Kind;
+  TContentKind Kind;
 };
 constexpr TExtensionKind kCheckedFiles[] = {
-    {".htm", TFileKind::Page},   {".html", TFileKind::Page},  {".shtm", TFileKind::Page},
-    {".shtml", TFileKind::Page}, {".xhtml", TFileKind::Page}, {".css", TFileKind::StyleSheet},
+    {".htm", TContentKind::Page},   {".html", TContentKind::Page},  {".shtm", TContentKind::Page},
+    {".shtml", TContentKind::Page}, {".xhtml", TContentKind::Page}, {".css", TContentKind::StyleSheet},
 };
 
-TFileKind KindOf(const std::string& name) {
+TContentKind KindOf(const std::string& name) {
   std::string ext = LowerCase(ExtractFileExt(name));
   for (const TExtensionKind& k : kCheckedFiles)
     if (ext == k.Extension) return k.Kind;
-  return TFileKind::Other;
+  return TContentKind::Other;
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -225,8 +226,8 @@ void TPageCheck::Gather(const std::string& relFolder, std::vector<std::string>& 
       open.push_back(id);
       Gather(relFolder + e.Name + "/", open);
       open.pop_back();
-    } else if (FileExists(path)) {
-      FPacked.insert(relFolder + e.Name);
+    } else if (TVCLZip::CheckSource(path, FCanonical) == TVCLZip::TSourceCheck::Ok) {
+      FPacked.insert(relFolder + e.Name);  // exactly what the writer will take
     }
   }
 }
@@ -324,7 +325,7 @@ void TPageCheck::CheckPage(const std::string& rel, std::vector<TPageProblem>& ou
   auto report = [&](const TPageRef& ref, TRefProblem reason, const std::string& found = "") {
     out.push_back(TPageProblem{rel, ref.Line, CleanAddress(ref.Url), reason, found});
   };
-  if (KindOf(rel) == TFileKind::StyleSheet) {
+  if (KindOf(rel) == TContentKind::StyleSheet) {
     for (TCssUrl& u : FindCssUrls(text)) refs.push_back(TPageRef{std::move(u.Url), u.Line});
   } else {
     THtmlRefs html = FindHtmlRefs(text);
@@ -375,7 +376,7 @@ void TPageCheck::CheckPage(const std::string& rel, std::vector<TPageProblem>& ou
 std::vector<TPageProblem> TPageCheck::Run() {
   std::vector<std::string> pages;
   for (const std::string& rel : PackedFiles())
-    if (KindOf(rel) != TFileKind::Other) pages.push_back(rel);
+    if (KindOf(rel) != TContentKind::Other) pages.push_back(rel);
   std::vector<TPageProblem> problems;
   FPagesRead = 0;
   for (size_t i = 0; i < pages.size(); ++i) {

@@ -1,8 +1,10 @@
 // Saving and loading the project file.
 #include "wizard/ProjectFile.h"
 
+#include "base/Cp1252.h"
 #include "base/Exceptions.h"
 #include "base/FileSystem.h"
+#include "base/Streams.h"
 
 TFileDialogOptions ProjectOpenDialogOptions() {
   TFileDialogOptions o;
@@ -69,9 +71,52 @@ static void ApplyOptional(TOptionalChoice& choice, const std::string& line) {
   }
 }
 
+namespace {
+constexpr int kProjectLines = 9;
+constexpr long kReadChunk = 4096;
+constexpr const char* kUtf8Bom = "\xEF\xBB\xBF";
+
+// The bytes of the file up to the end of its ninth line (a NUL byte or the end of the file
+// may come first): a project file of millions of lines is never read whole. nulLine: the line
+// (from 1) in which a NUL byte ended the text, 0 when none did.
+std::string ReadProjectHead(const std::string& path, int& nulLine) {
+  nulLine = 0;
+  TFileStream file(path, fmOpenRead | fmShareDenyWrite | fmRegularOnly);
+  std::string head;
+  int ends = 0;
+  char buf[kReadChunk];
+  for (long n; (n = file.Read(buf, kReadChunk)) > 0;) {
+    for (long i = 0; i < n; ++i) {
+      const char c = buf[i];
+      const bool crlf = c == '\n' && !head.empty() && head.back() == '\r';
+      // One byte past the ninth line end, to see whether a CR is followed by its LF.
+      if (ends == kProjectLines && !crlf) return head;
+      if (c == '\0') {
+        nulLine = ends + 1;
+        return head;
+      }
+      head += c;
+      if ((c == '\r' || c == '\n') && !crlf) ++ends;
+    }
+  }
+  return head;
+}
+}  // namespace
+
+void ReadProjectLines(const std::string& path, TStringList& lines) {
+  int nulLine;
+  std::string head = ReadProjectHead(path, nulLine);
+  // A NUL ends the text; a project cut short by one is no text file.
+  if (nulLine > 0) throw Exception(Format(projtext::NulByte, {path, IntToStr(nulLine)}));
+  // A text editor of Linux writes UTF-8, sometimes behind a byte-order mark.
+  if (head.compare(0, 3, kUtf8Bom) == 0) head.erase(0, 3);
+  lines.SetText(Utf8OrCp1252ToUtf8(head));
+  while (lines.Count() > kProjectLines) lines.Delete(lines.Count() - 1);
+}
+
 bool LoadProject(TWizardFields& f, const std::string& path, TDialogs& dialogs) {
   TStringList lines;
-  lines.LoadFromFile(path);
+  ReadProjectLines(path, lines);
   if (lines.LineOrEmpty(0) != projtext::Header) {
     ShowWizardMessage(dialogs, projtext::NotAProject);
     return false;

@@ -14,6 +14,7 @@ constexpr const char* NotAProject = "This file is not an Inkforge Wizard project
 constexpr const char* DirectoryPrefix = "The directory ";
 constexpr const char* DirectoryMissingSuffix =
     " does not exist. You will be going to select another path";
+constexpr const char* NulByte = "The project file %s holds a NUL byte in line %d: it is not a text file.";
 constexpr const char* LineBreakInValue =
     "The %s holds a line break and cannot be saved in a project file.";
 }  // namespace projtext
@@ -32,6 +33,13 @@ TStringList ProjectLines(const TWizardFields& fields);
 // line break, ECodePageError when a character cannot be written in Windows-1252 (in both
 // cases before the file is touched), EFCreateError or EWriteError for file system errors.
 void SaveProject(const TWizardFields& fields, const std::string& path);
+
+// The nine lines of the project file at path (fewer when it is shorter), as UTF-8: the file is
+// read as UTF-8 when its bytes are valid UTF-8 (a byte-order mark is skipped), else as
+// Windows-1252. Only the bytes of those lines are read. Raises EFOpenError when the file cannot
+// be opened (a FIFO or device included), EReadError, and Exception when a NUL byte comes
+// before the end of the ninth line.
+void ReadProjectLines(const std::string& path, TStringList& lines);
 
 // Loads the project file at path into the widgets, as run from the first page (no focus is
 // moved). Returns false, with every field unchanged, after telling the user that the file is

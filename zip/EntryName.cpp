@@ -6,9 +6,8 @@
 #include "zip/kpZipObj.h"
 
 std::string DecodeEntryName(uint16_t bitFlag, const std::string& stored) {
-  // ASCII reads the same either way, so only names with a non-ASCII byte are decided here.
-  if ((bitFlag & kFlagUtf8Names) || IsValidUtf8(stored)) return stored;
-  return Cp1252ToUtf8(stored);
+  if (bitFlag & kFlagUtf8Names) return stored;
+  return Utf8OrCp1252ToUtf8(stored);
 }
 
 TEntryName DecodedNameOf(const TZipHeaderInfo& entry) {

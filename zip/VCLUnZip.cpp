@@ -88,6 +88,8 @@ void TVCLUnZip::ClearDirectory() {
   FZipSize = -1;
   FCurrentDisk = 0;
   FRebuilt = false;
+  FCentralNames.clear();
+  FMissing.clear();
 }
 
 void TVCLUnZip::OpenZip() {
@@ -145,7 +147,16 @@ void TVCLUnZip::ReadZip() {
     } else {
       FCurrentDisk = FEndCentral.ThisDisk;
       if (FEndCentral.CentralStartDisk != FEndCentral.ThisDisk) SwitchVolume(FEndCentral.CentralStartDisk);
-      if (!ReadCentralDirectory()) RebuildByScanning(FEndCentral.ThisDisk == 0);
+      // An archive with bytes in front (an Inkfolio, a self-extractor) records offsets from
+      // its own start: the directory then ends where the end record begins.
+      const int64_t shift = int64_t(FEndCentral.EndPos) - FEndCentral.CentralSize - FEndCentral.CentralOffset;
+      const bool single = FEndCentral.ThisDisk == 0 && FEndCentral.CentralStartDisk == 0;
+      if (ReadCentralDirectory(0)) {
+      } else if (single && shift > 0 && ReadCentralDirectory(shift)) {
+        FEndCentral.CentralOffset += uint32_t(shift);  // every offset held is a file position
+      } else {
+        RebuildByScanning(FEndCentral.ThisDisk == 0);
+      }
     }
     BuildView();
   } catch (...) {
@@ -159,9 +170,9 @@ void TVCLUnZip::ReadZip() {
   if (!wasOpen && !KeepZipOpen) CloseZip();
 }
 
-bool TVCLUnZip::ReadCentralDirectory() {
+bool TVCLUnZip::ReadCentralDirectory(int64_t shift) {
   TStream& stream = *FZipStream;
-  const int64_t offset = FEndCentral.CentralOffset;
+  const int64_t offset = FEndCentral.CentralOffset + shift;
   uint8_t sig[4];
   if (!InBounds(offset, 4, stream.GetSize()) || stream.Seek(offset, soFromBeginning) != offset ||
       ReadFully(stream, sig, 4) != 4 || GetU32(sig) != kCentralHeaderSignature)
@@ -195,15 +206,22 @@ bool TVCLUnZip::ReadCentralDirectory() {
     base = offset;
   }
   auto files = std::make_unique<TSortedZip>(ByNone, dupError, true);
+  FCentralNames.clear();
+  bool whole = true;
   for (int i = 0; i < FEndCentral.TotalEntries; ++i) {
     auto info = std::make_unique<TZipHeaderInfo>();
     if (!info->ReadCentralHeader(*in, next)) return false;
     info->CentralOffset += uint32_t(base);
-    if (!multiVolume && !InBounds(info->RelativeOffset,
-                                  int64_t(kLocalHeaderSize) + info->FileNameLength + info->CompressedSize, size))
-      return false;
-    files->Add(std::move(info));
+    const int64_t local = int64_t(info->RelativeOffset) + shift;
+    FCentralNames.push_back({local, info->StoredName()});
+    if (local > int64_t(UINT32_MAX) ||
+        (!multiVolume &&
+         !InBounds(local, int64_t(kLocalHeaderSize) + info->FileNameLength + info->CompressedSize, size)))
+      whole = false;  // read on: the names of every entry are wanted
+    info->RelativeOffset = uint32_t(local);
+    if (whole) files->Add(std::move(info));
   }
+  if (!whole) return false;
   FFiles = std::move(files);
   FRebuilt = false;
   return true;
@@ -211,6 +229,7 @@ bool TVCLUnZip::ReadCentralDirectory() {
 
 void TVCLUnZip::RebuildByScanning(bool endFound) {
   TBusyGuard busy(BusyCursor);
+  const int announced = endFound ? FEndCentral.TotalEntries : 0;
   if (FCurrentDisk != 0) SwitchVolume(0);
   TStream& stream = *FZipStream;
   const int64_t size = stream.GetSize();
@@ -279,6 +298,18 @@ void TVCLUnZip::RebuildByScanning(bool endFound) {
     entry.Assign(central);
     entry.RelativeOffset = found;
   }
+  // Entries that the central directory lists but the scan could not find are damaged: their
+  // names are kept so that a check can name them.
+  for (const auto& [offset, name] : FCentralNames) {
+    bool found = false;
+    for (int i = 0; i < files->Count() && !found; ++i)
+      found = files->Item(i).RelativeOffset == offset && files->Item(i).StoredName() == name;
+    if (!found) FMissing.push_back(name);
+  }
+  for (int i = int(FCentralNames.size()); i < announced; ++i) FMissing.push_back(std::string());
+  // An end record that announces entries of which nothing at all is found: no archive here.
+  if (files->Count() == 0 && announced > 0)
+    throw EZipError(Format(msg::NoEntriesFound, {FZipName, IntToStr(announced)}));
   FFiles = std::move(files);
   FRebuilt = true;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Exceptions.h"
 #include "base/StringList.h"
@@ -15,6 +16,7 @@
 namespace msg {
 constexpr const char* IncompleteZip = "Incomplete Zip File";
 constexpr const char* UserAborted = "User Aborted Operation";
+constexpr const char* NoEntriesFound = "%s is not a Zip archive, or a damaged one: none of its %d entries was found";
 }  // namespace msg
 
 // An archive without end record (or a multi-volume archive whose volume is missing).
@@ -92,8 +94,10 @@ public:
   // size). Raises EFOpenError when the file cannot be opened, EIncompleteZip when it has no
   // end record (izAssumeMulti) or misses a volume, EUserCanceled on a cancel request during
   // a scan, EListError "Duplicate Object index" when two central headers name one local
-  // header. On failure no directory is held. A central directory that is cut short or
-  // damaged is replaced by a rebuild from the local headers.
+  // header, EZipError when the end record announces entries of which none is found. On
+  // failure no directory is held. Offsets are taken from the archive's own start when the
+  // archive has bytes in front of it. A central directory that is cut short or damaged is
+  // replaced by a rebuild from the local headers (see MissingEntries).
   void ReadZip();
   // Entries held, in the current view's order (0 when no directory is held).
   int Count() const;
@@ -105,6 +109,10 @@ public:
   const TEndCentral& EndCentral() const { return FEndCentral; }
   // True when the last ReadZip had to rebuild the directory from the local headers.
   bool Rebuilt() const { return FRebuilt; }
+  // Entries that the central directory lists but whose data the archive does not hold (cut
+  // short or damaged), by stored name; "" for one whose central header could not be read
+  // either. Empty unless the last ReadZip rebuilt the directory.
+  const std::vector<std::string>& MissingEntries() const { return FMissing; }
   // Drops the directory, its views and the end record.
   void ClearDirectory();
 
@@ -118,7 +126,9 @@ public:
 
 protected:
   // Directory reading steps.
-  bool ReadCentralDirectory();
+  // Reads the central directory with every offset moved by shift (bytes in front of the
+  // archive); false when it is not there or damaged.
+  bool ReadCentralDirectory(int64_t shift);
   void RebuildByScanning(bool endFound);
   void BuildView();
   // Opens volume disk (0-based) of a multi-volume archive as the archive stream.
@@ -136,4 +146,10 @@ protected:
   int64_t FZipSize = -1;
   int FCurrentDisk = 0;
   bool FRebuilt = false;
+  struct TCentralName {
+    int64_t Offset;  // of the local header, shifted
+    std::string Name;
+  };
+  std::vector<TCentralName> FCentralNames;  // what the central directory lists
+  std::vector<std::string> FMissing;
 };

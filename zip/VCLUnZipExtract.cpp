@@ -37,7 +37,7 @@ public:
     if (FHandle == INVALID_HANDLE_VALUE) throw EFCreateError(path);
   }
   ~TOutputFile() {
-    Close();
+    FileClose(FHandle);  // on the way out after a failure: the file goes anyway
     if (!FKeep) DeleteFile(FPath);
   }
   void Write(const uint8_t* data, size_t size) {
@@ -48,9 +48,11 @@ public:
       size -= size_t(n);
     }
   }
+  // A close that fails may have lost the last bytes: EWriteError (the file is then deleted).
   void Close() {
-    if (FHandle != INVALID_HANDLE_VALUE) FileClose(FHandle);
+    const THandle h = FHandle;
     FHandle = INVALID_HANDLE_VALUE;
+    if (!FileClose(h)) throw EWriteError(std::string(msg::WriteError) + ": " + FPath + " (" + SysErrorMessage(errno) + ")");
   }
   void Keep() { FKeep = true; }
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <set>
 #include <vector>
 
+#include "base/Cp1252.h"
 #include "base/Dialogs.h"
 #include "base/DosTime.h"
 #include "base/FileSystem.h"
@@ -29,6 +29,10 @@ constexpr const char* kArchiveTooLarge = "The archive %s would exceed 4 GiB";
 constexpr const char* kNameTooLong = "The stored name of %s is longer than 65,535 bytes";
 constexpr const char* kNoLocalHeader = "Damaged archive %s: no local header for %s";
 constexpr const char* kMultiVolumeUpdate = "Cannot update the multi-volume archive %s";
+constexpr const char* kSpanSuffix = ".~new";  // a spanned set's first volume, until it is whole
+constexpr int kMaxEntries = 65534;            // the entry lists' limit
+constexpr const char* kTooManyFiles =
+    "The archive %s cannot hold %d files: a Zip archive holds at most 65,534 files";
 constexpr const char* kZipDialogTitle = "Open a Zip File";
 constexpr const char* kZipDialogFilter =
     "Zip Files (*.ZIP)|*.zip|SFX Files (*.EXE)|*.exe|All Files (*.*)|*.*";
@@ -45,12 +49,6 @@ std::string CreateExclusiveFile(const std::string& folder, const std::string& na
   if (h == INVALID_HANDLE_VALUE) throw EFCreateError(folder + name);
   FileClose(h);  // empty: nothing written can be lost
   return path;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return false;
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 // The DOS attribute word of a file: archive, plus read-only when the owner may not write.
@@ -205,11 +203,11 @@ void TVCLZip::GatherFiles() {
 
   std::vector<std::string> patterns;
   TStringList files;
-  FGatheredSizes.clear();
-  auto take = [&](const std::string& path, int64_t size) {
+  FGathered.clear();
+  auto take = [&](const std::string& path, int64_t size, const std::string& root) {
     if (isOutput(path) || (freshen && !FreshenKeeps(path))) return;
     files.Add(path);
-    FGatheredSizes.push_back(size);
+    FGathered.push_back({size, root});
     FBytesToDo += size;
   };
 
@@ -217,10 +215,11 @@ void TVCLZip::GatherFiles() {
     const std::string& line = FilesList[i];
     if (IsPattern(line)) {
       patterns.push_back(line);
-    } else if (!FileExists(line)) {
+    } else if (FileKindOf(line) == TFileKind::Missing) {
       if (OnNoSuchFile) OnNoSuchFile(*this, line);
     } else {
-      take(line, FileSizeOf(line));
+      // A line that names a folder stays; the folder is not a file and is passed over.
+      take(line, FileKindOf(line) == TFileKind::Directory ? 0 : FileSizeOf(line), std::string());
     }
   }
 
@@ -233,11 +232,13 @@ void TVCLZip::GatherFiles() {
     const std::string base = IncludeTrailingPathDelimiter(folder);
     const std::string full = IncludeTrailingPathDelimiter(ExpandFileName(base));
     TDirSearch search(folder, Recurse, ExtractFileName(pattern));
+    // Links among the files found must stay inside the folder searched.
+    const std::string root = RealPath(base);
     TDirEntry rec;
     for (std::string path = search.Next(rec); !path.empty(); path = search.Next(rec)) {
       if (path.compare(0, base.size(), base) != 0 && path.compare(0, full.size(), full) == 0)
         path = base + path.substr(full.size());
-      take(path, rec.Size);
+      take(path, rec.Size, root.empty() ? std::string("/") : root);
     }
   }
   FilesList = files;
@@ -298,6 +299,8 @@ void TVCLZip::CopyKeptEntries() {
 // ---- Entries ----
 
 void TVCLZip::AddEntry(std::unique_ptr<TZipHeaderInfo> info) {
+  if (FEntryList->Count() >= kMaxEntries)
+    throw EZipError(Format(kTooManyFiles, {FZipName, IntToStr(FEntryList->Count() + 1)}));
   FNameList->Add(info.get());  // "Duplicate Object index" before the entry list owns it
   FEntryList->Add(std::move(info));
   FNewEnd->TotalEntries = uint16_t(FEntryList->Count());
@@ -309,20 +312,52 @@ TStream& TVCLZip::DataStream() {
   return *FOutput;
 }
 
-bool TVCLZip::ZipOneFile(const std::string& path, int64_t gatheredSize) {
+// Whether path may be packed: a regular file, or a link to a regular file that, when root is
+// given, lies inside root (a folder's real path). Anything else is never opened: a FIFO would
+// block, a device would never end, a link leaving the folder would ship another file.
+TVCLZip::TSourceCheck TVCLZip::CheckSource(const std::string& path, const std::string& root) {
+  switch (FileKindOf(path, false)) {
+    case TFileKind::Regular: return TSourceCheck::Ok;
+    case TFileKind::Missing: return TSourceCheck::Gone;
+    case TFileKind::Directory: return TSourceCheck::Folder;
+    case TFileKind::Other: return TSourceCheck::NotAFile;
+    case TFileKind::Link: break;
+  }
+  if (FileKindOf(path) != TFileKind::Regular) return TSourceCheck::NotAFile;
+  if (root.empty()) return TSourceCheck::Ok;
+  const std::string real = RealPath(path);
+  const std::string inside = IncludeTrailingPathDelimiter(root);
+  return real.compare(0, inside.size(), inside) == 0 ? TSourceCheck::Ok : TSourceCheck::NotAFile;
+}
+
+bool TVCLZip::ZipOneFile(int line) {
+  const std::string& path = FilesList[line];
+  const TGathered& gathered = FGathered[size_t(line)];
   FFileBytes = 0;
   // A file not added takes its bytes out of the total, so the total percentage still ends
   // at 100.
   auto notAdded = [&] {
     FSource.reset();
-    FBytesToDo -= gatheredSize;
+    FBytesToDo -= gathered.Size;
     return false;
   };
-  if (!FileExists(path)) return notAdded();
+  // Files that are not added are named through OnSkippingFile (FileIndex: the line of
+  // FilesList), except those that vanished and named folders, passed over as before.
+  auto skipped = [&](TSkipReason reason) {
+    notAdded();
+    if (OnSkippingFile) OnSkippingFile(*this, reason, line);
+    return false;
+  };
+  switch (CheckSource(path, gathered.Root)) {
+    case TSourceCheck::Ok: break;
+    case TSourceCheck::Gone:
+    case TSourceCheck::Folder: return notAdded();
+    case TSourceCheck::NotAFile: return skipped(srBadPath);
+  }
   try {
-    FSource = std::make_unique<TLFNFileStream>(path, fmOpenRead | fmShareDenyNone);
+    FSource = std::make_unique<TLFNFileStream>(path, fmOpenRead | fmShareDenyNone | fmRegularOnly);
   } catch (const EStreamError&) {
-    return notAdded();  // a file that cannot be opened is skipped without event
+    return skipped(srFileOpenError);
   }
   auto info = std::make_unique<TZipHeaderInfo>();
   info->ExternalAttributes = DosAttributes(path);
@@ -337,6 +372,15 @@ bool TVCLZip::ZipOneFile(const std::string& path, int64_t gatheredSize) {
   if (nameLength > 0xFFFF) throw EZipError(Format(kNameTooLong, {path}));
   info->FileNameLength = uint16_t(nameLength);
   info->InternalAttributes = kInternalUnknown;
+  // Other readers take a name as UTF-8 only when told; ASCII names keep the flags as they were.
+  // Info-ZIP's unzip converts the names of entries made on MS-DOS from the OEM code page
+  // whatever bit 11 says, so these entries are marked as made on Unix, with the file's mode
+  // in the high half of the external attributes (the DOS attributes stay in the low half).
+  if (!IsAscii(info->StoredName())) {
+    info->BitFlag |= kFlagUtf8Names;
+    info->VersionMadeBy = kVersionMadeByUnix;
+    info->ExternalAttributes |= uint32_t(kUnixRegularFile | unsigned(std::max(FileGetMode(path), 0))) << 16;
+  }
 
   int index;
   if (FNameList->Find(info.get(), index)) {
@@ -369,7 +413,10 @@ bool TVCLZip::ZipOneFile(const std::string& path, int64_t gatheredSize) {
   if (!Password.empty()) {
     std::vector<uint8_t> buf(kCrcPassChunk);
     uint32_t crc = 0xFFFFFFFFu;
-    for (long n; (n = FSource->Read(buf.data(), kCrcPassChunk)) > 0;) crc = UpdateCRC32(crc, buf.data(), size_t(n));
+    for (long n; (n = FSource->Read(buf.data(), kCrcPassChunk)) > 0;) {
+      crc = UpdateCRC32(crc, buf.data(), size_t(n));
+      Yield();  // a long pre-pass can be stopped too
+    }
     info->CRC32 = ~crc;
     FSource->SetPosition(0);
     FKeys.InitKeys(Password);
@@ -448,6 +495,7 @@ std::string TVCLZip::VolumeName(int volume) const {
 
 void TVCLZip::OpenOutput() {
   if (FMultiZipInfo.MultiMode == mmBlocks) FOutputName = VolumeName(0);
+  else if (!FSpanFirst.empty()) FOutputName = FSpanFirst;
   else FOutputName = FOutputBase;
   if (FUpdating) {
     FOutput = std::make_unique<TLFNFileStream>(FOutputName, fmOpenReadWrite);
@@ -484,7 +532,9 @@ void TVCLZip::NextVolume() {
     if (!OnGetNextDisk) throw EZipError(msg::NoNextDisk);
     OnGetNextDisk(*this, FVolume + 1, name);
     // A volume already written is never overwritten by the next one.
-    for (const auto& written : FVolumeNames)
+    std::vector<std::string> taken = FVolumeNames;
+    if (!FSpanFirst.empty()) taken.push_back(FZipName);  // the first volume's final name
+    for (const auto& written : taken)
       if (name.empty() || SameFile(name, written) || name == written)
         throw EZipError(Format(msg::SameNextDisk, {name}));
     FCapacity = DiskFree(FolderOf(name));
@@ -572,9 +622,11 @@ int TVCLZip::Zip() {
   else if (mode == mmBlocks) FCapacity = FMultiZipInfo.FirstBlockSize;
 
   // An existing archive is updated through a copy written beside it, which replaces it only
-  // once complete. Multi-volume output always starts a new set of volumes, and an empty file
-  // of the archive's name is simply replaced.
-  FUpdating = mode == mmNone && FileExists(FZipName) && FileSizeOf(FZipName) > 0;
+  // once complete. Multi-volume output always starts a new set of volumes; a spanned set's
+  // first volume is written beside an existing file of the archive's name and replaces it
+  // only when the whole set is written.
+  FUpdating = mode == mmNone && FileExists(FZipName);
+  FSpanFirst.clear();
   if (FUpdating) {
     ReadZip();
     if (FEndCentral.ThisDisk != 0) throw EZipError(Format(kMultiVolumeUpdate, {FZipName}));
@@ -589,17 +641,20 @@ int TVCLZip::Zip() {
   } else {
     ClearDirectory();
     FOutputBase = FZipName;
+    if (mode == mmSpan && FileKindOf(FZipName, false) != TFileKind::Missing)
+      FSpanFirst = CreateExclusiveFile(ExtractFilePath(FZipName), "." + ExtractFileName(FZipName) + kSpanSuffix);
     OpenOutput();
   }
 
   int added = 0;
   if (FilesList.Count() > 0) {
     GatherFiles();
+    CheckEntryCount();
     bool stopNow = false;
     if (OnStartZipInfo) OnStartZipInfo(*this, FilesList.Count(), FBytesToDo, stopNow);
     if (stopNow) throw EUserCanceled(msg::UserCanceledZip);
     for (int i = 0; i < FilesList.Count(); ++i) {
-      if (!ZipOneFile(FilesList[i], FGatheredSizes[size_t(i)])) continue;
+      if (!ZipOneFile(i)) continue;
       ++added;
       if (Dispose) FDisposeList.Add(FilesList[i]);
     }
@@ -635,10 +690,24 @@ void TVCLZip::FinishOutput() {
     } else {
       FZipName = FOutputName;
     }
+  } else if (!FSpanFirst.empty()) {
+    if (!RenameFile(FSpanFirst, FZipName)) throw EFCreateError(FZipName);
+    std::replace(FVolumeNames.begin(), FVolumeNames.end(), FSpanFirst, FZipName);
   } else if (FUpdating) {
     CloseZip();
     const int mode = FileGetMode(FZipName);
     if (mode >= 0) FileSetMode(FOutputBase, unsigned(mode));
     if (!RenameFile(FOutputBase, FZipName)) throw EFCreateError(FZipName);
   }
+}
+
+void TVCLZip::CheckEntryCount() {
+  // Names that differ only in case are one entry; files that meet a kept entry's name replace
+  // it or are passed over.
+  std::set<std::string> names;
+  if (FEntryList)
+    for (int i = 0; i < FEntryList->Count(); ++i) names.insert(LowerCase(FEntryList->Item(i).StoredName()));
+  for (int i = 0; i < FilesList.Count(); ++i) names.insert(LowerCase(ReducedName(FilesList[i])));
+  if (names.size() > size_t(kMaxEntries))
+    throw EZipError(Format(kTooManyFiles, {FZipName, IntToStr(int64_t(names.size()))}));
 }

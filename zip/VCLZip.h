@@ -28,7 +28,9 @@ constexpr const char* VolumeTooSmall = "No room for a %d-byte record on volume %
 
 enum TZipAction : uint8_t { zaUpdate = 0, zaReplace = 1, zaFreshen = 2 };
 enum TMultiMode : uint8_t { mmNone = 0, mmSpan = 1, mmBlocks = 2 };
-// Why a file is not added. A name already taken in the archive is srNoOverwrite (ordinal 1).
+// Why a file is not added: srNoOverwrite (ordinal 1), its name is already taken in the
+// archive; srBadPath, it is not a regular file (a FIFO, a device, a socket, a broken link, or a
+// link that leaves the folder searched); srFileOpenError, it cannot be opened.
 enum TSkipReason : uint8_t { srBadPath = 0, srNoOverwrite = 1, srFileOpenError = 2, srCreateError = 3 };
 
 // Multi-volume settings; Assign copies the five values.
@@ -49,6 +51,11 @@ public:
   TVCLZip();
   ~TVCLZip() override;
   const char* ClassName() const override { return "TVCLZip"; }
+
+  // Whether path may be packed: a regular file, or a link to a regular file inside root (a
+  // folder's real path; "" accepts any link). Nothing else is ever opened.
+  enum class TSourceCheck { Ok, Gone, Folder, NotAFile };
+  static TSourceCheck CheckSource(const std::string& path, const std::string& root);
 
   // ---- Published properties (the reader's come first) ----
   // A name ending in "?" asks for the archive with the file dialog of Dialogs (raises
@@ -79,6 +86,9 @@ public:
                      int64_t compressedSize, int64_t currentZipSize)> OnEndZip;
   std::function<void(TObject& sender, int percent)> OnFilePercentDone;
   // OnTotalPercentDone is the reader's event (TVCLUnZip), raised by Zip as well.
+  // fileIndex: for srNoOverwrite the index of the entry that holds the name (in the
+  // directory view while the handler runs); for the other reasons the line of FilesList.
+  // A handler that raises ends the zip (the partial output is deleted).
   std::function<void(TObject& sender, TSkipReason reason, int fileIndex)> OnSkippingFile;
   std::function<void(TObject& sender, const std::string& fName)> OnNoSuchFile;
   std::function<void(TObject& sender, const std::string& fName, bool& skip)> OnDisposeFile;
@@ -110,7 +120,8 @@ private:
   std::string StoredDirectory(const std::string& path) const;
   std::string ReducedName(const std::string& line) const;
   void CopyKeptEntries();
-  bool ZipOneFile(const std::string& path, int64_t gatheredSize);
+  bool ZipOneFile(int line);
+  void CheckEntryCount();
   void AddEntry(std::unique_ptr<TZipHeaderInfo> info);
   long ReadSource(uint8_t* buffer, size_t n);
   void WriteBuffer(uint8_t* bytes, size_t n);
@@ -150,6 +161,11 @@ private:
   std::string FOutputName;  // the file being written now
   std::vector<std::string> FVolumeNames;  // every output file written, for the clean-up
   bool FUpdating = false;
-  std::vector<int64_t> FGatheredSizes;  // parallel to FilesList after gathering
+  struct TGathered {
+    int64_t Size;
+    std::string Root;  // real path of the folder searched ("" for a named file)
+  };
+  std::vector<TGathered> FGathered;  // parallel to FilesList after gathering
+  std::string FSpanFirst;  // spanned output: the first volume's name until the set is whole
   TStringList FDisposeList;
 };

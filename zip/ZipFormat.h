@@ -18,6 +18,8 @@ constexpr long kDataDescriptorSize = 12;  // CRC-32 + compressed + uncompressed,
 constexpr long kEndSearchSpan = 65535;    // the end record is looked for in the last bytes
 
 constexpr uint16_t kVersion20 = 20;
+constexpr uint16_t kVersionMadeByUnix = 0x0300 | kVersion20;  // host 3: Unix mode in attributes
+constexpr uint32_t kUnixRegularFile = 0100000;               // S_IFREG, above the permissions
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflated = 8;
 

@@ -313,7 +313,7 @@ bool TEndCentral::FindEnd(TStream& stream) {
     CommentLength = GetU16(p + 20);
     Comment.reset();
     EndPos = base + i;
-    CommentPos = EndPos + kEndCentralSize;
+    CommentPos = size - CommentLength;  // the comment ends the file
     return true;
   }
   return false;

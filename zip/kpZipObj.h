@@ -101,7 +101,7 @@ public:
   uint32_t CentralOffset = 0;
   uint16_t CommentLength = 0;
   std::optional<std::string> Comment;  // loaded on demand (LoadComment)
-  int64_t CommentPos = 0;  // where the comment starts in the file (set by FindEnd)
+  int64_t CommentPos = 0;  // file size minus comment length (set by FindEnd)
   int64_t EndPos = -1;     // where the record was found (set by FindEnd), -1 when not read
 
   void Assign(const TPersistent& source) override;

@@ -2,6 +2,8 @@
 // the test layer is removed again, and the streams report what the system reports (failed
 // writes and closes) while completing short reads and writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/Exceptions.h"
 #include "base/FileOps.h"
@@ -46,6 +48,8 @@ TEST(FileOps, FailuresReachTheCallerWithTheirErrno) {
       {"close after writing", {TFileOp::Close, 1, EIO, "new"},
        [&] { EXPECT_THROW(WriteFileBytes(dir / "new", std::string("x")), EWriteError); }},
       {"read", {TFileOp::Read, 1, EIO, "kept"}, [&] { EXPECT_THROW(ReadFileBytes(kept), EReadError); }},
+      {"write that takes nothing and says nothing", TFault::Short(TFileOp::Write, 1, 0, "new"),
+       [&] { EXPECT_THROW(WriteFileBytes(dir / "new", std::string("x")), EWriteError); }},
       {"rename", {TFileOp::Rename, 1, EXDEV, "kept"}, [&] { EXPECT_FALSE(RenameFile(kept, dir / "x")); }},
       {"unlink", {TFileOp::Unlink, 1, EBUSY, "kept"}, [&] { EXPECT_FALSE(DeleteFile(kept)); }},
       {"close of a handle", {TFileOp::Close, 1, EIO, "kept"},
@@ -92,6 +96,50 @@ TEST(FileOps, ShortReadsAndWritesAreCompleted) {
   EXPECT_EQ(ReadFileBytes(dir / "data"), std::vector<uint8_t>(data.begin(), data.end()));
   EXPECT_EQ(faults.Fired(), 3);
   EXPECT_GE(faults.Calls(TFileOp::Write, "data"), 3);
+}
+
+// A read that fails after some bytes came is an error, never a short file: the stream says so
+// with the path and the system's reason.
+TEST(FileOps, AReadErrorAfterSomeBytesIsNotTheEndOfTheFile) {
+  TTempDir dir;
+  const std::string big = dir.Write("big", std::string(100000, 'b'));
+  TFaultInjector faults;
+  faults.ShortNth(TFileOp::Read, 1, 20000, "big").FailNth(TFileOp::Read, 2, EIO, "big");
+  THandle h = FileOpen(big, fmOpenRead);
+  std::string buf(100000, '\0');
+  EXPECT_EQ(FileRead(h, buf.data(), buf.size()), -1);
+  EXPECT_EQ(errno, EIO);
+  FileClose(h);
+  TFileStream f(big, fmOpenRead);
+  faults.FailNth(TFileOp::Read, 1, EIO, "big");
+  try {
+    f.Read(buf.data(), long(buf.size()));
+    ADD_FAILURE() << "the read error was taken for the end of the file";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(std::string(e.what()), "Erreur de lecture du flux: " + big + " (Input/output error)");
+  }
+}
+
+// Only regular files are opened when asked: a FIFO and a device are refused at once, never
+// waited on nor read for ever.
+TEST(FileOps, RegularOnlyRefusesFifosAndDevices) {
+  TTempDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir / "zero").c_str()), 0);
+  const std::string file = dir.Write("file", "x");
+  ASSERT_EQ(symlink(file.c_str(), (dir / "link").c_str()), 0);
+  for (const char* name : {"pipe", "zero"}) {
+    SCOPED_TRACE(name);
+    errno = 0;
+    EXPECT_EQ(FileOpen(dir / name, fmOpenRead | fmRegularOnly), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(errno, ENODEV);
+    EXPECT_THROW(ReadFileBytes(dir / name), EFOpenError);
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "link"), std::vector<uint8_t>{'x'});
+  EXPECT_EQ(FileKindOf(dir / "pipe"), TFileKind::Other);
+  EXPECT_EQ(FileKindOf(dir / "link"), TFileKind::Regular);
+  EXPECT_EQ(FileKindOf(dir / "link", false), TFileKind::Link);
+  EXPECT_EQ(FileKindOf(dir / "none"), TFileKind::Missing);
 }
 
 }  // namespace

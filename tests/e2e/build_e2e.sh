@@ -35,6 +35,12 @@ unzip -qq -t -P MQRV5T "$root/archive.zip" >/dev/null 2>&1 || fail "build: the a
 entries=$(unzip -Z1 "$root/archive.zip" | sort | tr '\n' ' ')
 [ "$entries" = "INKFORGE.IFX about.html index.htm inkwell.svg recipes.htm style.css " ] ||
   fail "build: entries: $entries"
+# inkzip reads the Inkfolio as an archive with a program in front.
+inkzip=$(dirname "$builder")/../tools/inkzip
+listed=$("$inkzip" list "$out" | awk '{print $NF}' | sort | tr '\n' ' ')
+[ "$listed" = "INKFORGE.IFX about.html index.htm inkwell.svg recipes.htm style.css " ] ||
+  fail "inkzip list of the Inkfolio: $listed"
+"$inkzip" test -P MQRV5T "$out" >/dev/null || fail "inkzip test of the Inkfolio"
 left=$(find "$root/examples" "$root/out" "$root/tmp" \( -name 'INKFORGE.IFX' -o -name 'KTEMP.ZIP' \
         -o -name '.inkforge-kept*' -o -name '~fs*' \) | tr '\n' ' ')
 [ -z "$left" ] || fail "build: left behind: $left"

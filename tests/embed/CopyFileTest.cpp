@@ -8,6 +8,7 @@
 
 #include "base/FileSystem.h"
 #include "base/Streams.h"
+#include "tests/support/FaultInjector.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 
@@ -149,6 +150,49 @@ TEST_F(CopyFileTest, MovefileDeletesOnlyAfterACompleteCopy) {
     EXPECT_EQ(std::string(e.what()), "Ne peut créer le fichier " + Dir.Path());
   }
   EXPECT_TRUE(FileExists(Copy.CopyFrom));
+}
+
+// A destination that is the source itself, under any spelling, is refused before anything is
+// truncated; with Movefile the only copy stays too.
+TEST_F(CopyFileTest, CopyOntoItselfIsRefusedAndKeepsTheFile) {
+  const std::string content = Pattern(30000);
+  const std::string src = Dir.Write("dir/f", content);
+  ASSERT_EQ(link(src.c_str(), (Dir / "hard").c_str()), 0);
+  for (const std::string& to : {src, Dir / "dir/./f", Dir / "hard"}) {
+    for (bool move : {false, true}) {
+      SCOPED_TRACE(to + (move ? ", moving" : ""));
+      Copy.CopyFrom = src;
+      Copy.CopyTo = to;
+      Copy.Movefile = move;
+      try {
+        Copy.Execute();
+        ADD_FAILURE() << "the copy onto itself went through";
+      } catch (const EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()), "Ne peut créer le fichier " + to);
+      }
+      EXPECT_EQ(Dir.Read("dir/f"), content);
+    }
+  }
+}
+
+// A close of the destination that fails is a failed write: the copy is removed, the source kept.
+TEST_F(CopyFileTest, FailedCloseOfTheDestinationFailsTheCopy) {
+  Copy.Movefile = true;
+  Copy.CopyFrom = Dir.Write("src", Pattern(20000));
+  Copy.CopyTo = Dir / "dst";
+  {
+    TFaultInjector faults;
+    faults.FailNth(TFileOp::Close, 1, EIO, "/dst");
+    try {
+      Copy.Execute();
+      ADD_FAILURE() << "the failed close went unnoticed";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(std::string(e.what()), "Erreur E/S 5: cannot write " + (Dir / "dst") + " (Input/output error)");
+    }
+    EXPECT_EQ(faults.Fired(), 1);
+  }
+  EXPECT_FALSE(FileExists(Dir / "dst"));
+  EXPECT_EQ(Dir.Read("src"), Pattern(20000));
 }
 
 TEST_F(CopyFileTest, NothingToCopy) {

@@ -59,6 +59,12 @@ TEST_F(HeadlessProjectTest, Refusals) {
     EXPECT_EQ(Refusal(Project(lines)), c.message);
   }
   EXPECT_EQ(Refusal(dir / "none.ifp"), "The file " + dir / "none.ifp" + " was not found.");
+  // A folder without any page says so, not that the default page is an incorrect name.
+  dir.Write("bare/pic.png", "png");
+  auto lines = Good();
+  lines[4] = dir / "bare";
+  EXPECT_EQ(Refusal(Project(lines)),
+            "The directory " + dir / "bare" + " does not contain page files !\rPlease select another path.");
 }
 
 TEST_F(HeadlessProjectTest, WhatPasses) {

@@ -3,7 +3,9 @@
 // steps in order, and no temporary file outlives a build, whether it succeeded or failed.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "base/Exceptions.h"
 #include "base/FileSystem.h"
 #include "base/Streams.h"
+#include "platform/FolderLock.h"
 #include "tests/support/FaultInjector.h"
 #include "tests/support/TempDir.h"
 #include "wizard/BuildScript.h"
@@ -38,6 +41,8 @@ public:
     Gauge = percent;
   }
   void SetJauge(int step) override { Calls.push_back("jauge " + std::to_string(step)); }
+  std::vector<std::string> Warnings;
+  void Warn(const std::string& text) override { Warnings.push_back(text); }
   void StartProgram(const std::string& path) override { Started.push_back(path); }
   void Terminate() override { Calls.push_back("terminate"); }
   void ReleaseWizard() override { Calls.push_back("release"); }
@@ -164,16 +169,20 @@ TEST_F(InkfolioBuilderTest, OutputIsTheViewerFollowedByTheWholeArchive) {
   EXPECT_EQ(view.Calls.back(), "release");
 }
 
-TEST_F(InkfolioBuilderTest, TargetInsideThePageFolderIsPackedToo) {
+// A target in the page folder is no page: neither the new Inkfolio nor an earlier one there is
+// packed (an earlier one would make every rebuild larger).
+TEST_F(InkfolioBuilderTest, TargetInsideThePageFolderIsNotPacked) {
   settings.TargetFile = pages + "/site";  // the archive is written there as well
-  auto b = Builder();
-  b->ticTimer();
-  ASSERT_TRUE(b->Complete());
-  std::string archive = ArchiveOf(settings.TargetFile, b->ViewerSize());
-  EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"INKFORGE.IFX", "README", "index.htm",
-                                                           "pic.png", "site", "style.css"}));
-  EXPECT_EQ(Shell("unzip -p -P MQRV5T '" + archive + "' site"), viewerBytes);
-  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  for (int build = 1; build <= 2; ++build) {
+    SCOPED_TRACE(build);
+    auto b = Builder();
+    b->ticTimer();
+    ASSERT_TRUE(b->Complete());
+    std::string archive = ArchiveOf(settings.TargetFile, b->ViewerSize());
+    EXPECT_EQ(EntryNames(archive),
+              (std::vector<std::string>{"INKFORGE.IFX", "README", "index.htm", "pic.png", "style.css"}));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(InkfolioBuilderTest, TargetWithoutFolderGoesWithItsArchiveToTheCurrentFolder) {
@@ -200,28 +209,27 @@ TEST_F(InkfolioBuilderTest, FailuresCleanUp) {
     const char* name;
     std::function<void(InkfolioBuilderTest&)> arrange;
     std::string message;
-    bool viewerWritten;  // the target holds the viewer alone afterwards
   } cases[] = {
       {"the script cannot be written (a folder INKFORGE.IFX stands in the page folder)",
        [](InkfolioBuilderTest& t) {
          DeleteFile(t.pages + "/INKFORGE.IFX");
          t.dir.Write("pages/INKFORGE.IFX/x", "");
        },
-       "Ne peut créer le fichier " + pages + "/INKFORGE.IFX", true},
+       "Ne peut créer le fichier " + pages + "/INKFORGE.IFX"},
       {"the viewer program is gone",
        [](InkfolioBuilderTest& t) { DeleteFile(t.viewer); },
-       "Ne peut ouvrir le fichier " + dir / "out/site", false},
+       "Ne peut ouvrir le fichier " + dir / "out/site"},
       {"the target's folder is missing",
        [](InkfolioBuilderTest& t) { t.settings.TargetFile = t.dir / "none/site"; },
-       "Destination Directory " + dir / "none/" + " doesn't exists...", false},
+       "Destination Directory " + dir / "none/" + " doesn't exists..."},
       {"the target is the temporary archive",
        [](InkfolioBuilderTest& t) { t.settings.TargetFile = t.dir / "out/KTEMP.ZIP"; },
        "The Inkfolio cannot be written to " + dir / "out/KTEMP.ZIP" +
-           ": the build uses that file for its own temporary data.", false},
+           ": the build uses that file for its own temporary data."},
       {"the target is the script",
        [](InkfolioBuilderTest& t) { t.settings.TargetFile = t.pages + "/INKFORGE.IFX"; },
        "The Inkfolio cannot be written to " + pages + "/INKFORGE.IFX" +
-           ": the build uses that file for its own temporary data.", false},
+           ": the build uses that file for its own temporary data."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,11 +249,7 @@ TEST_F(InkfolioBuilderTest, FailuresCleanUp) {
     ASSERT_GE(view.Calls.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(view.Calls.end() - 2, view.Calls.end()),
               (std::vector<std::string>{"LED3", "clic on"}));
-    if (c.viewerWritten) {
-      EXPECT_EQ(dir.Read("out/site"), viewerBytes);
-    } else {
-      EXPECT_FALSE(FileExists(dir / "out/site"));
-    }
+    EXPECT_FALSE(FileExists(dir / "out/site")) << "a failed build left a target";
     if (FileExists(pages + "/INKFORGE.IFX")) {
       EXPECT_EQ(dir.Read("pages/INKFORGE.IFX"), "the user's own");
     }
@@ -271,10 +275,13 @@ TEST_F(InkfolioBuilderTest, UsersOwnFilesComeBackAfterSuccessAndWhenStoppedMidwa
     b->ProcessMessages = [&] {
       if (stop && ++calls == 4) throw EUserCanceled("stopped");  // inside the writer
     };
+    const std::string before = stop ? dir.Read("out/site") : std::string();
     if (stop) EXPECT_THROW(b->ticTimer(), EUserCanceled);
     else b->ticTimer();
     EXPECT_EQ(b->Complete(), !stop);
-    EXPECT_EQ(FileExists(settings.TargetFile), !stop) << "an incomplete target stayed";
+    if (stop) {
+      EXPECT_EQ(dir.Read("out/site"), before) << "the earlier Inkfolio was touched";
+    }
     EXPECT_EQ(dir.Read("pages/INKFORGE.IFX"), mine);
     EXPECT_EQ(dir.Read("out/KTEMP.ZIP"), "an archive of the user's");
     if (!stop) {
@@ -305,9 +312,9 @@ TEST_F(InkfolioBuilderTest, FileSystemFaultsLeaveNoPartialTarget) {
       {"the script cannot be written", {TFileOp::Write, 1, ENOSPC, "INKFORGE.IFX"}, writeError},
       {"the script's close fails", {TFileOp::Close, 1, EIO, "INKFORGE.IFX"}, writeError},
       {"the archive cannot be read back", {TFileOp::Read, 1, EIO, "KTEMP.ZIP"}, "Erreur de lecture du flux"},
-      {"a write fails while appending", {TFileOp::Write, 2, EIO, "out/site"}, writeError},
-      {"the target's close fails after appending", {TFileOp::Close, 2, EIO, "out/site"}, writeError},
-      {"the viewer's copy cannot be written", {TFileOp::Write, 1, ENOSPC, "out/site"}, "Erreur E/S 28"},
+      {"a write fails while appending", {TFileOp::Write, 2, EIO, "out/.site.inkforge-new"}, writeError},
+      {"the target's close fails after appending", {TFileOp::Close, 2, EIO, "out/.site.inkforge-new"}, writeError},
+      {"the viewer's copy cannot be written", {TFileOp::Write, 1, ENOSPC, "out/.site.inkforge-new"}, "Erreur E/S 28"},
       {"the user's script cannot be moved aside", {TFileOp::Rename, 1, EACCES, "INKFORGE.IFX"},
        "Erreur E/S 13: cannot move " + pages + "/INKFORGE.IFX aside"},
   };
@@ -373,6 +380,220 @@ TEST_F(InkfolioBuilderTest, AFileThatCannotBePutBackIsReported) {
                          (dir / kept[0]) + ".");
   EXPECT_FALSE(FileExists(pages + "/INKFORGE.IFX")) << "the script stayed";
   EXPECT_FALSE(FileExists(dir / "out/KTEMP.ZIP"));
+}
+
+// Files of the page folder that are no pages are passed over and told, never opened: a FIFO
+// (the build would block), a link to a device (it would never end), a link leading out of the
+// folder (it would ship another file); a link to a page of the folder is packed.
+TEST_F(InkfolioBuilderTest, SpecialFilesAndLinksLeadingOutAreNotPacked) {
+  const std::string secret = dir.Write("secret.txt", "private");
+  ASSERT_EQ(mkfifo((pages + "/pipe.htm").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (pages + "/zero.htm").c_str()), 0);
+  ASSERT_EQ(symlink(secret.c_str(), (pages + "/notes.txt").c_str()), 0);
+  ASSERT_EQ(symlink("index.htm", (pages + "/home.htm").c_str()), 0);
+  auto b = Builder();
+  b->ticTimer();
+  ASSERT_TRUE(b->Complete());
+  std::string archive = ArchiveOf(settings.TargetFile, b->ViewerSize());
+  EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"INKFORGE.IFX", "README", "home.htm", "index.htm",
+                                                           "pic.png", "style.css"}));
+  std::vector<std::string> warnings = view.Warnings;
+  std::sort(warnings.begin(), warnings.end());
+  const std::string why = " is not packed: it is not a regular file, or a link that leads out of the page folder";
+  EXPECT_EQ(warnings, (std::vector<std::string>{pages + "/notes.txt" + why, pages + "/pipe.htm" + why,
+                                                pages + "/zero.htm" + why}));
+}
+
+// A file of the page folder that cannot be read fails the build (the old Inkfolio stays); so
+// does a default page that is not packed, and two names that differ only in case.
+TEST_F(InkfolioBuilderTest, FilesThatCannotBePackedFailTheBuild) {
+  dir.Write("out/site", "the earlier Inkfolio");
+  struct Case {
+    const char* name;
+    std::function<void(InkfolioBuilderTest&)> arrange;
+    TFault fault;
+    std::string message;
+  } cases[] = {
+      {"an unreadable page", [](InkfolioBuilderTest&) {}, {TFileOp::Open, 1, EACCES, "pages/style.css"},
+       "The file " + pages + "/style.css could not be packed: it cannot be read."},
+      {"an unreadable default page", [](InkfolioBuilderTest&) {}, {TFileOp::Open, 1, EACCES, "pages/index.htm"},
+       "The file " + pages + "/index.htm could not be packed: it cannot be read."},
+      {"a default page that is a FIFO",
+       [](InkfolioBuilderTest& t) {
+         DeleteFile(t.pages + "/index.htm");
+         mkfifo((t.pages + "/index.htm").c_str(), 0600);
+       },
+       {TFileOp::Open, 1, 0, "nothing"}, "The default page index.htm could not be packed."},
+      {"two names that differ in case",
+       [](InkfolioBuilderTest& t) { t.dir.Write("pages/Style.CSS", "other"); }, {TFileOp::Open, 1, 0, "nothing"},
+       "Two files of the page folder are named "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange(*this);
+    auto b = Builder();
+    {
+      TFaultInjector faults;
+      faults.Add(c.fault);
+      try {
+        b->ticTimer();
+        ADD_FAILURE() << "the build did not fail";
+      } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+      }
+    }
+    EXPECT_FALSE(b->Complete());
+    EXPECT_EQ(dir.Read("out/site"), "the earlier Inkfolio");
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    DeleteFile(pages + "/Style.CSS");
+    DeleteFile(pages + "/index.htm");
+    dir.Write("pages/index.htm", "<html>Hello</html>");
+  }
+  if (geteuid() == 0) return;  // root reads any file: the fault above stands for it
+  chmod((pages + "/pic.png").c_str(), 0);
+  auto b = Builder();
+  EXPECT_THROW(b->ticTimer(), Exception);
+  chmod((pages + "/pic.png").c_str(), 0644);
+}
+
+// Every case variant of the script's name is moved aside and comes back; the archive holds the
+// build's own script.
+TEST_F(InkfolioBuilderTest, CaseVariantsOfTheScriptNameComeBack) {
+  dir.Write("pages/Inkforge.ifx", "variant one");
+  dir.Write("pages/inkforge.IFX", "variant two");
+  dir.Write("pages/INKFORGE.IFX", "the exact name");
+  auto b = Builder();
+  b->ticTimer();
+  ASSERT_TRUE(b->Complete());
+  std::string archive = ArchiveOf(settings.TargetFile, b->ViewerSize());
+  EXPECT_EQ(Shell("unzip -p -P MQRV5T '" + archive + "' INKFORGE.IFX").substr(0, 19), "Inkfolio Script 1.0");
+  EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"INKFORGE.IFX", "README", "index.htm", "pic.png",
+                                                           "style.css"}));
+  EXPECT_EQ(dir.Read("pages/Inkforge.ifx"), "variant one");
+  EXPECT_EQ(dir.Read("pages/inkforge.IFX"), "variant two");
+  EXPECT_EQ(dir.Read("pages/INKFORGE.IFX"), "the exact name");
+  std::vector<std::string> names = dir.List();
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.find(".inkforge-kept") != std::string::npos; }),
+            0);
+}
+
+// A target that is a page, the default page (also through a link or a hard link) or the
+// project file is refused before anything is written.
+TEST_F(InkfolioBuilderTest, TargetThatWouldReplaceAnInputIsRefused) {
+  const std::string project = dir.Write("p.ifp", "the project");
+  ASSERT_EQ(link((pages + "/style.css").c_str(), (dir / "out/hard").c_str()), 0);
+  ASSERT_EQ(symlink((pages + "/index.htm").c_str(), (dir / "out/soft").c_str()), 0);
+  struct Case {
+    std::string target, input;
+  } cases[] = {
+      {pages + "/index.htm", pages + "/index.htm"},
+      {pages + "/./pic.png", pages + "/pic.png"},
+      {dir / "out/hard", pages + "/style.css"},
+      {dir / "out/soft", pages + "/index.htm"},
+      {project, project},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    settings.TargetFile = c.target;
+    const std::string before = dir.Read(c.input.substr(dir.Path().size() + 1));
+    auto b = Builder();
+    b->InputFiles = {project};
+    try {
+      b->ticTimer();
+      ADD_FAILURE() << "the target was accepted";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), "The Inkfolio cannot be written to " + c.target + ": it would replace " +
+                                           c.input + ", which the build reads.");
+    }
+    EXPECT_EQ(dir.Read(c.input.substr(dir.Path().size() + 1)), before);
+  }
+}
+
+// A rebuild that fails (a full disk, a page folder that cannot be read) leaves the earlier
+// Inkfolio as it was; one that succeeds replaces it.
+TEST_F(InkfolioBuilderTest, AFailedRebuildKeepsTheEarlierInkfolio) {
+  auto first = Builder();
+  first->ticTimer();
+  const std::string good = dir.Read("out/site");
+  for (const TFault& fault : {TFault(TFileOp::Write, 3, ENOSPC, "KTEMP.ZIP"),
+                              TFault(TFileOp::Write, 1, ENOSPC, ".site.inkforge-new"),
+                              TFault(TFileOp::Rename, 1, EIO, ".site.inkforge-new")}) {
+    auto b = Builder();
+    TFaultInjector faults;
+    faults.Add(fault);
+    EXPECT_THROW(b->ticTimer(), Exception);
+    EXPECT_EQ(faults.Fired(), 1);
+    EXPECT_EQ(dir.Read("out/site"), good);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    EXPECT_FALSE(FileExists(dir / "out/.site.inkforge-new"));
+  }
+  auto again = Builder();
+  again->ticTimer();
+  EXPECT_NE(dir.Read("out/site"), good) << "a fresh archive has fresh encryption headers";
+}
+
+// A build waits while another holds the page folder's or the target folder's lock, telling
+// so; a stop while it waits ends it with nothing written.
+TEST_F(InkfolioBuilderTest, ABuildWaitsForTheFolderLockAndCanBeStopped) {
+  for (const std::string& folder : {pages, dir / "out"}) {
+    SCOPED_TRACE(folder);
+    view.Warnings.clear();
+    TFolderLock other;
+    ASSERT_TRUE(other.TryLock(folder));
+    auto b = Builder();
+    int waits = 0;
+    b->ProcessMessages = [&] {
+      if (++waits == 3) throw EUserCanceled("stopped");
+    };
+    EXPECT_THROW(b->ticTimer(), EUserCanceled);
+    EXPECT_EQ(view.Warnings, std::vector<std::string>{"waiting for another build that uses the folder " + folder});
+    EXPECT_FALSE(FileExists(settings.TargetFile));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    other.Release();
+    auto free = Builder();
+    free->ticTimer();
+    EXPECT_TRUE(free->Complete());
+    DeleteFile(settings.TargetFile);
+  }
+}
+
+// After a build was killed, the next one puts the user's files back and removes the killed
+// build's own files before it starts.
+TEST_F(InkfolioBuilderTest, TheNextBuildRecoversWhatAKilledBuildLeft) {
+  // What a build killed while packing leaves: the user's script and archive aside, the build's
+  // own script, archive and new Inkfolio in their places with their markers.
+  dir.Write("pages/.inkforge-kept-17/INKFORGE.IFX", "the user's own");
+  dir.Write("pages/INKFORGE.IFX", "Inkfolio Script 1.0\r\nstray\r\n");
+  dir.Write("pages/.inkforge-kept-18/inkforge.ifx", "a variant");
+  dir.Write("out/.inkforge-kept-3/KTEMP.ZIP.inkforge-own", "");
+  dir.Write("out/KTEMP.ZIP", "half an archive");
+  dir.Write("out/.inkforge-kept-4/.site.inkforge-new.inkforge-own", "");
+  dir.Write("out/.site.inkforge-new", "half an Inkfolio");
+  auto b = Builder();
+  b->ticTimer();
+  ASSERT_TRUE(b->Complete());
+  EXPECT_EQ(dir.Read("pages/INKFORGE.IFX"), "the user's own");
+  EXPECT_EQ(dir.Read("pages/inkforge.ifx"), "a variant");
+  EXPECT_FALSE(FileExists(dir / "out/KTEMP.ZIP"));
+  EXPECT_FALSE(FileExists(dir / "out/.site.inkforge-new"));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{"pages/INKFORGE.IFX"}) << "a hidden folder stayed";
+  std::string archive = ArchiveOf(settings.TargetFile, b->ViewerSize());
+  EXPECT_EQ(Shell("unzip -p -P MQRV5T '" + archive + "' INKFORGE.IFX").substr(0, 19), "Inkfolio Script 1.0");
+}
+
+// A temporary file that the clean-up cannot remove is reported, never passed over.
+TEST_F(InkfolioBuilderTest, ATemporaryFileLeftBehindIsReported) {
+  auto b = Builder();
+  TFaultInjector faults;
+  faults.FailNth(TFileOp::Unlink, 1, EBUSY, "out/KTEMP.ZIP");
+  try {
+    b->ticTimer();
+    ADD_FAILURE() << "the build reported success";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "The temporary file " + (dir / "out/KTEMP.ZIP") + " could not be removed.");
+  }
+  EXPECT_TRUE(b->Complete());
 }
 
 }  // namespace

@@ -3,7 +3,15 @@
 // when the build fails. (Built by a rule of its own in CMakeLists.txt, hence not *Test.cpp.)
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 
@@ -51,6 +59,33 @@ public:  // the failure cases arrange through the fixture
           n.find(".inkforge-kept") != std::string::npos || n.find("~fs") != std::string::npos)
         left.push_back(n);
     return left;
+  }
+  // Starts the program in dir in the background, its stderr into errFile; returns its id.
+  pid_t Start(const std::string& args, const std::string& errFile) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.Path().c_str()) != 0) _exit(127);
+      setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+      FILE* e = freopen(errFile.c_str(), "w", stderr);
+      (void)e;
+      execl("/bin/sh", "sh", "-c", ("exec " + kProgram + " " + args).c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    return pid;
+  }
+  // Waits for pid; its exit status, or 128 + the signal that ended it.
+  static int Wait(pid_t pid) {
+    int rc = 0;
+    waitpid(pid, &rc, 0);
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+  }
+  // Waits until file holds text (at most 20 s).
+  bool Eventually(const std::string& file, const std::string& text) {
+    for (int i = 0; i < 400; ++i) {
+      if (FileExists(dir / file) && dir.Read(file).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
   }
   TTempDir dir;
   std::string err, out;
@@ -158,6 +193,116 @@ TEST_F(InkforgeBuildProgram, ChecksThePagesFirst) {
   EXPECT_EQ(Run("--strict p.ifp"), 1) << err;
   EXPECT_EQ(LastLine(), "inkforge-build: nothing built: the pages have problems (--strict)");
   EXPECT_FALSE(FileExists(dir / "out"));
+  EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+// Special files in the page folder end in seconds and are named; a link leaving the folder
+// ships nothing and is named; the Inkfolio is still whole.
+TEST_F(InkforgeBuildProgram, SpecialFilesAndLinksOutAreNamedNotPacked) {
+  Project("site", "out");
+  ASSERT_EQ(mkfifo((dir / "site/pipe.htm").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir / "site/zero.htm").c_str()), 0);
+  ASSERT_EQ(symlink((dir / "p.ifp").c_str(), (dir / "site/notes.txt").c_str()), 0);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run("p.ifp"), 0) << err;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  for (const char* name : {"pipe.htm", "zero.htm", "notes.txt"})
+    EXPECT_NE(err.find("inkforge-build: site/" + std::string(name) + " is not packed: "), std::string::npos) << err;
+  EXPECT_EQ(LastLine().rfind("inkforge-build: wrote out (", 0), 0u) << err;
+}
+
+// A target that is a page or the project file is refused with status 1, the file untouched.
+TEST_F(InkforgeBuildProgram, TargetThatIsAnInputIsRefused) {
+  for (const char* target : {"site/index.htm", "p.ifp"}) {
+    SCOPED_TRACE(target);
+    Project("site", target);
+    const std::string before = dir.Read(target);
+    EXPECT_EQ(Run("p.ifp"), 1);
+    EXPECT_EQ(LastLine(), "inkforge-build: The Inkfolio cannot be written to " + std::string(target) +
+                              ": it would replace " + target + ", which the build reads.");
+    EXPECT_EQ(dir.Read(target), before);
+  }
+}
+
+// A page that cannot be read fails the build with one line naming it; the earlier Inkfolio
+// stays. (Root reads any file: there the page is packed, as it always was.)
+TEST_F(InkforgeBuildProgram, UnreadablePageFailsTheBuild) {
+  Project("site", "out");
+  dir.Write("out", "the earlier Inkfolio");
+  chmod((dir / "site/index.htm").c_str(), 0);
+  if (geteuid() == 0) {
+    EXPECT_EQ(Run("p.ifp"), 0) << err;
+    return;
+  }
+  EXPECT_EQ(Run("p.ifp"), 1);
+  EXPECT_EQ(LastLine(), "inkforge-build: The file site/index.htm could not be packed: it cannot be read.");
+  EXPECT_EQ(dir.Read("out"), "the earlier Inkfolio");
+}
+
+// Two builds of one page folder into one folder at once: both end whole, one after the other.
+TEST_F(InkforgeBuildProgram, ConcurrentBuildsTakeTurns) {
+  Project("site", "out");
+  dir.Write("site/big.bin", std::string(4 << 20, 'x'));
+  pid_t a = Start("-o out1 p.ifp", dir / "a.err"), b = Start("-o out2 p.ifp", dir / "b.err");
+  EXPECT_EQ(Wait(a), 0) << dir.Read("a.err");
+  EXPECT_EQ(Wait(b), 0) << dir.Read("b.err");
+  for (const char* out : {"out1", "out2"}) {
+    SCOPED_TRACE(out);
+    const std::string zip = dir / (std::string(out) + ".zip");
+    std::string bytes = dir.Read(out);
+    dir.Write(std::string(out) + ".zip", bytes.substr(size_t(FileSizeOf(kViewer))));
+    EXPECT_EQ(std::system(("unzip -tqq -P MQRV5T '" + zip + "' >/dev/null 2>&1").c_str()), 0);
+  }
+  EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+// Signals: a build waiting for another one's lock ends at once on SIGTERM; a build stopped by
+// two quick SIGINTs still cleans up; neither leaves a target or a temporary file.
+TEST_F(InkforgeBuildProgram, SignalsEndTheBuildWithItsCleanUp) {
+  Project("site", "out");
+  dir.Write("site/INKFORGE.IFX", "mine");
+  {
+    SCOPED_TRACE("SIGTERM while waiting for the lock");
+    int fd = open((dir / "site").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    pid_t pid = Start("p.ifp", dir / "w.err");
+    ASSERT_TRUE(Eventually("w.err", "waiting for another build")) << dir.Read("w.err");
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 128 + SIGTERM);
+    close(fd);
+  }
+  {
+    SCOPED_TRACE("two SIGINTs while packing");
+    dir.Write("site/big.bin", std::string(64 << 20, 'x'));
+    pid_t pid = Start("p.ifp", dir / "i.err");
+    ASSERT_TRUE(Eventually("i.err", "compressing the data files")) << dir.Read("i.err");
+    kill(pid, SIGINT);
+    kill(pid, SIGINT);
+    EXPECT_EQ(Wait(pid), 128 + SIGINT);
+  }
+  EXPECT_FALSE(FileExists(dir / "out"));
+  EXPECT_EQ(dir.Read("site/INKFORGE.IFX"), "mine");
+  DeleteFile(dir / "site/INKFORGE.IFX");
+  EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+// After SIGKILL the next build puts the user's file back and removes the killed build's own.
+TEST_F(InkforgeBuildProgram, TheBuildAfterAKillRecovers) {
+  Project("site", "out");
+  dir.Write("site/INKFORGE.IFX", "mine");
+  dir.Write("site/big.bin", std::string(64 << 20, 'x'));
+  pid_t pid = Start("p.ifp", dir / "k.err");
+  ASSERT_TRUE(Eventually("k.err", "compressing the data files")) << dir.Read("k.err");
+  kill(pid, SIGKILL);
+  EXPECT_EQ(Wait(pid), 128 + SIGKILL);
+  EXPECT_NE(dir.Read("site/INKFORGE.IFX"), "mine") << "the killed build had not written its script yet";
+  DeleteFile(dir / "site/big.bin");
+  ASSERT_EQ(Run("p.ifp"), 0) << err;
+  EXPECT_EQ(dir.Read("site/INKFORGE.IFX"), "mine");
+  DeleteFile(dir / "site/INKFORGE.IFX");
+  // The viewer restored for the killed build stays in TMPDIR (nothing could remove it).
+  for (const auto& name : dir.List())
+    if (name.rfind("tmp/~fs", 0) == 0) DeleteFile(dir / name);
   EXPECT_EQ(Temporaries(), std::vector<std::string>{});
 }
 

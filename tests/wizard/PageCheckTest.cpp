@@ -135,7 +135,8 @@ TEST_F(PageCheck, PacksWhatTheArchiveWriterGathers) {
   std::filesystem::create_symlink("nothing", dir / "site/broken.png");
 
   std::set<std::string> flat = {".htaccess", "a&b.html", "caf\xC3\xA9.html", "index.html", "latin.htm",
-                                "link-out.png", "my page.html", "page2.html", "photo.jpg", "style.css", "wide.htm"};
+                                "my page.html", "page2.html", "photo.jpg", "style.css", "wide.htm"};
+  // A link leading out of the page folder is never packed, with or without sub-folders.
   EXPECT_EQ(TPageCheck(dir / "site", false).PackedFiles(), flat);
 
   std::set<std::string> nested = {"a&b.html", "caf\xC3\xA9.html", "deep/a/b.txt", "images/gallery.html",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Exceptions.h"
+#include "tests/support/FaultInjector.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "wizard/ProjectFile.h"
@@ -178,6 +179,61 @@ TEST_F(ProjectFileTest, EveryKindOfLineEndLoadsAlike) {
     EXPECT_EQ(s.TargetFile, "t.exe");
   }
   EXPECT_TRUE(dialogs.Shown.empty());
+}
+
+// A project file written by a Linux editor (UTF-8, with or without a byte-order mark) and one
+// written by the wizard (Windows-1252) give the same values; Windows-1252 bytes that are no
+// valid UTF-8 stay Windows-1252.
+TEST_F(ProjectFileTest, Utf8AndWindows1252ProjectsGiveTheSameTitle) {
+  const std::string title = "Café pages – “déjà vu”";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"Windows-1252", "Caf\xE9 pages \x96 \x93" "d\xE9j\xE0 vu\x94"},
+      {"UTF-8", title},
+      {"UTF-8 with a byte-order mark", title},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = std::string(c.name).find("mark") != std::string::npos ? "\xEF\xBB\xBF" : "";
+    for (const std::string& l : {std::string("Inkforge Wizard project"), c.bytes, std::string("#"), std::string("#"),
+                                 pages, std::string("index.htm"), std::string("#"), std::string("#"), std::string("t")})
+      text += l + "\r\n";
+    dir.Write("p.ifp", text);
+    TWizardModel m;
+    ASSERT_TRUE(LoadProject(m.Fields, dir / "p.ifp", dialogs));
+    EXPECT_EQ(m.Titre.Text(), title);
+    EXPECT_EQ(m.fichier.Text(), "t");
+  }
+  EXPECT_TRUE(dialogs.Shown.empty());
+}
+
+// Only the nine lines of the format are read: the rest of a huge file is never loaded.
+TEST_F(ProjectFileTest, OnlyTheNineLinesAreRead) {
+  std::string text = "Inkforge Wizard project\r\nT\r\n#\r\n#\r\n" + pages + "\r\nindex.htm\r\n#\r\n#\r\nt\r\n";
+  text += std::string(5000000, '\n');
+  dir.Write("p.ifp", text);
+  TWizardModel m;
+  TFaultInjector faults;
+  ASSERT_TRUE(LoadProject(m.Fields, dir / "p.ifp", dialogs));
+  EXPECT_EQ(m.fichier.Text(), "t");
+  EXPECT_LE(faults.Calls(TFileOp::Read, "p.ifp"), 2);
+}
+
+// A NUL byte before the end of the ninth line is said to be what it is, instead of the
+// loading going on with empty lines ("The directory  does not exist").
+TEST_F(ProjectFileTest, NulByteIsRefusedAsNoTextFile) {
+  dir.Write("p.ifp", std::string("Inkforge Wizard project\r\nTi\0tle\r\n#\r\n", 35));
+  TWizardModel m;
+  try {
+    LoadProject(m.Fields, dir / "p.ifp", dialogs);
+    ADD_FAILURE() << "the NUL byte went unnoticed";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "The project file " + (dir / "p.ifp") + " holds a NUL byte in line 2: it is not a text file.");
+  }
+  EXPECT_TRUE(dialogs.Shown.empty());
+  EXPECT_EQ(m.Titre.Text(), "");
 }
 
 TEST_F(ProjectFileTest, WrongHeaderIsRefusedWithFieldsUnchanged) {

@@ -1,6 +1,8 @@
 // Protects the inkzip command line: exit statuses, one-line errors, create and list.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -120,6 +122,76 @@ TEST(Inkzip, ListAndExtractDecodeNamesAsTheReaderDoes) {
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* name : fixture::kMixedNamesDecoded)
     EXPECT_TRUE(std::filesystem::exists(dir / ("dest/" + std::string(name)))) << name;
+}
+
+// An archive behind other bytes (an Inkfolio: 1,114,112 bytes of viewer in front, holding the
+// local header signature as well) is listed, tested and extracted like any other; a file that
+// holds no archive fails.
+TEST(Inkzip, ArchiveWithAProgramInFrontIsReadLikeAnyOther) {
+  TTempDir dir;
+  dir.Write("pages/a.htm", std::string(5000, 'a'));
+  dir.Write("pages/café.html", "<p>café</p>");
+  ASSERT_EQ(Inkzip(dir, "create -9 -P MQRV5T --root pages out.zip '*.*'").status, 0);
+  std::string front(1114112, '\0');
+  for (size_t i = 0; i < front.size(); ++i) front[i] = char((i * 2654435761u) >> 13);
+  front.replace(4096, 4, "PK\x03\x04");
+  dir.Write("inkfolio", front + dir.Read("out.zip"));
+  TResult r = Inkzip(dir, "list inkfolio");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+  EXPECT_NE(r.out.find(" a.htm\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" café.html\n"), std::string::npos) << r.out;
+  r = Inkzip(dir, "list out.zip");
+  EXPECT_NE(r.out.find(" café.html\n"), std::string::npos) << r.out;
+  r = Inkzip(dir, "list '" + dir / "pages/a.htm" + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  if (!HasExtraction(dir)) return;
+  r = Inkzip(dir, "test -P MQRV5T inkfolio");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "OK  a.htm\nOK  café.html\n");
+  r = Inkzip(dir, "extract -P MQRV5T inkfolio dest");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.Read("dest/café.html"), "<p>café</p>");
+}
+
+// Every entry of the directory is tested or named as failed: one whose data runs past the end
+// of the file fails the test (and the listing) instead of being left out.
+TEST(Inkzip, EntriesCutOffByTheEndOfTheFileFail) {
+  TTempDir dir;
+  dir.Write("pages/a.htm", std::string(3000, 'a'));
+  dir.Write("pages/b.htm", std::string(3000, 'b'));
+  ASSERT_EQ(Inkzip(dir, "create -0 out.zip pages/a.htm pages/b.htm").status, 0);
+  std::string zip = dir.Read("out.zip");
+  // b.htm's data is said to be 100,000 bytes long, in its local and its central header.
+  const size_t local = zip.find("PK\x03\x04", 1), central = zip.rfind("PK\x01\x02");
+  ASSERT_NE(local, std::string::npos);
+  for (size_t at : {local + 18, central + 20}) zip.replace(at, 4, std::string("\xA0\x86\x01\x00", 4));
+  dir.Write("cut.zip", zip);
+  TResult r = Inkzip(dir, "list cut.zip");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("b.htm: its data is missing from the archive"), std::string::npos) << r.err;
+  if (!HasExtraction(dir)) return;
+  r = Inkzip(dir, "test cut.zip");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "OK  a.htm\nFAILED  b.htm: its data is missing from the archive\n");
+  EXPECT_NE(r.err.find("1 of 2 entries failed"), std::string::npos) << r.err;
+}
+
+// create names every file it passes over; a file that cannot be read fails the command.
+TEST(Inkzip, CreateNamesSkippedFiles) {
+  TTempDir dir;
+  dir.Write("pages/a.htm", "a");
+  ASSERT_EQ(mkfifo((dir / "pages/pipe").c_str(), 0600), 0);
+  TResult r = Inkzip(dir, "create out.zip pages");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "inkzip: warning: pages/pipe was skipped: not a regular file, or a link that leads out of "
+                   "its folder\n");
+  if (geteuid() == 0) return;  // root reads any file
+  chmod((dir / "pages/a.htm").c_str(), 0);
+  r = Inkzip(dir, "create out2.zip pages");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("pages/a.htm was skipped: it cannot be read"), std::string::npos) << r.err;
 }
 
 }  // namespace

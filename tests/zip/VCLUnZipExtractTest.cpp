@@ -13,6 +13,7 @@
 #include "base/DosTime.h"
 #include "base/FileSystem.h"
 #include "base/Streams.h"
+#include "tests/support/FaultInjector.h"
 #include "tests/support/TempDir.h"
 #include "tests/zip/ZipFixtures.h"
 #include "zip/VCLUnZip.h"
@@ -221,6 +222,23 @@ TEST(UnZip, CrcFailureDeletesTheOutputAndIsNotCounted) {
   TTempDir dest;
   EXPECT_EQ(ExtractArchive(a.zip, dest.Path(), "MQRV5T"), 3);
   EXPECT_EQ(dest.List(), (std::vector<std::string>{"Pic.PNG", "big.txt", "empty.dat"}));
+}
+
+// An extracted file whose close fails may miss its last bytes: the run fails with the write
+// error and the file is not left behind.
+TEST(UnZip, FailedCloseOfAnExtractedFileFailsTheRun) {
+  TArchive a;
+  TTempDir dest;
+  TFaultInjector faults;
+  faults.FailNth(TFileOp::Close, 1, EIO, "/big.txt");
+  try {
+    ExtractArchive(a.zip, dest.Path(), "MQRV5T");
+    ADD_FAILURE() << "the failed close went unnoticed";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(std::string(e.what()), "Erreur d'écriture du flux: " + (dest / "big.txt") + " (Input/output error)");
+  }
+  EXPECT_EQ(faults.Fired(), 1);
+  EXPECT_FALSE(FileExists(dest / "big.txt"));
 }
 
 TEST(UnZip, DamagedArchivesRaiseTheReadersErrors) {

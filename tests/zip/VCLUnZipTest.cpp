@@ -79,7 +79,7 @@ TEST(TVCLUnZip, ReadsTheCentralDirectory) {
   EXPECT_EQ(unzip.EndCentral().CentralOffset, l.centralOffset);
 }
 
-TEST(TVCLUnZip, ArchiveCopiedFrom512BytesBeforeItIsRebuiltFromItsLocalHeaders) {
+TEST(TVCLUnZip, ArchiveWithBytesInFrontIsReadThroughItsOwnEndRecord) {
   TTempDir dir;
   struct Case {
     std::string name;
@@ -119,7 +119,7 @@ TEST(TVCLUnZip, ArchiveCopiedFrom512BytesBeforeItIsRebuiltFromItsLocalHeaders) {
     TVCLUnZip unzip;
     unzip.SetZipName(dir.Write("copy.zip", copy));
     unzip.ReadZip();
-    EXPECT_TRUE(unzip.Rebuilt());
+    EXPECT_FALSE(unzip.Rebuilt()) << "the offsets count from the archive's own start";
     ASSERT_EQ(unzip.Count(), direct.Count());
     ExpectEntriesMatchTheirLocalHeaders(unzip, copy);
     for (int i = 0; i < unzip.Count(); ++i) {
@@ -230,14 +230,15 @@ TEST(TVCLUnZip, DamagedArchivesGiveWhatTheirHeadersHoldAndNeverMore) {
        [&] { return good.substr(0, l.local[2] + 30 + 13 + 20); }, izAssumeBad, 2, true},
       {"archive cut inside a local header",
        [&] { return good.substr(0, l.local[1] + 20); }, izAssumeBad, 1, true},
+      // With bytes in front and the central directory lost, the scan gives what it finds.
       {"compressed size past the end",
-       [&] { auto s = Junk(512) + good; PatchU32(s, 512 + l.local[1] + 18, 0x7FFFFFFF); return s; }, izAssumeMulti, 1, true, 512},
+       [&] { auto s = Junk(512) + good; PatchU32(s, 512 + l.local[1] + 18, 0x7FFFFFFF); PatchU32(s, 512 + end + 16, 0xFFFFFF00); return s; }, izAssumeMulti, 1, true, 512},
       {"local signature broken in a shifted archive",
-       [&] { auto s = Junk(512) + good; s[512 + l.local[1] + 2] = 9; return s; }, izAssumeMulti, 1, true, 512},
+       [&] { auto s = Junk(512) + good; s[512 + l.local[1] + 2] = 9; PatchU32(s, 512 + end + 16, 0xFFFFFF00); return s; }, izAssumeMulti, 1, true, 512},
       {"name length past the end in a local header",
-       [&] { auto s = Junk(512) + good; PatchU16(s, 512 + l.local[2] + 26, 0xFFFF); return s; }, izAssumeMulti, 2, true, 512},
-      {"only an end record pointing nowhere",
-       [&] { auto s = MakeArchive({}); PatchU16(s, 10, 4); PatchU32(s, 16, 1000); return s; }, izAssumeMulti, 0, true},
+       [&] { auto s = Junk(512) + good; PatchU16(s, 512 + l.local[2] + 26, 0xFFFF); PatchU32(s, 512 + end + 16, 0xFFFFFF00); return s; }, izAssumeMulti, 2, true, 512},
+      {"local header damaged but the shifted central directory whole",
+       [&] { auto s = Junk(512) + good; PatchU32(s, 512 + l.local[1] + 18, 0x7FFFFFFF); return s; }, izAssumeMulti, 3, false, 512},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,6 +254,46 @@ TEST(TVCLUnZip, DamagedArchivesGiveWhatTheirHeadersHoldAndNeverMore) {
       EXPECT_EQ(unzip.Entry(i).RelativeOffset, l.local[size_t(i)] + c.front);
     }
   }
+}
+
+// A file whose end record announces entries of which none is found holds no archive: that is
+// an error, never an empty directory.
+TEST(TVCLUnZip, EndRecordWithoutAnyEntryIsAnError) {
+  TTempDir dir;
+  std::string s = Junk(300) + MakeArchive({});
+  PatchU16(s, 300 + 10, 4);
+  PatchU32(s, 300 + 16, 1000);
+  TVCLUnZip unzip;
+  unzip.SetZipName(dir.Write("nothing.zip", s));
+  try {
+    unzip.ReadZip();
+    FAIL() << "an empty directory was taken for the archive";
+  } catch (const EZipError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              dir / "nothing.zip" + " is not a Zip archive, or a damaged one: none of its 4 entries was found");
+  }
+  EXPECT_EQ(unzip.Files(), nullptr);
+}
+
+// Entries that the central directory lists but whose data is cut off are named as missing;
+// the others are read as usual.
+TEST(TVCLUnZip, EntriesListedButCutOffAreNamedAsMissing) {
+  TTempDir dir;
+  Layout l;
+  std::string s = MakeArchive(kThree, &l);
+  // The last entry's data runs past the end of the file, in both of its headers.
+  PatchU32(s, l.local[2] + 18, 100000);
+  PatchU32(s, l.central[2] + 20, 100000);
+  TVCLUnZip unzip;
+  unzip.SetZipName(dir.Write("cut.zip", s));
+  unzip.ReadZip();
+  EXPECT_TRUE(unzip.Rebuilt());
+  EXPECT_EQ(Names(unzip), (std::vector<std::string>{"INKFORGE.IFX", "index.htm"}));
+  EXPECT_EQ(unzip.MissingEntries(), std::vector<std::string>{"pics/logo.gif"});
+  // A whole archive misses nothing.
+  unzip.SetZipName(dir.Write("whole.zip", MakeArchive(kThree)));
+  unzip.ReadZip();
+  EXPECT_TRUE(unzip.MissingEntries().empty());
 }
 
 TEST(TVCLUnZip, TwoCentralHeadersForOneLocalHeaderAreRefused) {
@@ -313,7 +354,10 @@ TEST(TVCLUnZip, DirectoryIsKeptUntilTheFileChanges) {
 
 TEST(TVCLUnZip, ScanLetsMessagesRunAndHonoursCancel) {
   TTempDir dir;
-  std::string path = dir.Write("big.zip", Junk(100000) + MakeArchive(kThree));
+  Layout l;
+  std::string archive = MakeArchive(kThree, &l);
+  PatchU32(archive, l.endOffset + 16, 0xFFFFFF00);  // no central directory: the scan must run
+  std::string path = dir.Write("big.zip", Junk(100000) + archive);
   std::vector<bool> cursor;
   int pumped = 0;
   TVCLUnZip unzip;

@@ -2,6 +2,7 @@
 // its events and their arguments, skipping, cancellation and clean-up, updating and volumes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "base/FileSystem.h"
 #include "base/Streams.h"
+#include "tests/support/FaultInjector.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "zip/VCLZip.h"
@@ -342,17 +344,157 @@ TEST(VCLZip, VanishedSourceIsSkippedWithoutEvent) {
   rec.ExpectTotalRisesTo100();
 }
 
-TEST(VCLZip, UnreadableSourceIsSkippedWithoutEvent) {
-  if (geteuid() == 0) GTEST_SKIP() << "root opens any file";
+// Only regular files are opened: a FIFO (which would block), a device (which never ends), a
+// broken link and a link leaving the folder are named through OnSkippingFile with their line
+// of FilesList, as is a file that cannot be opened; a link to a file of the folder is packed.
+TEST(VCLZip, FilesThatAreNotRegularOrCannotBeOpenedAreNamed) {
   TPageFolder f;
-  chmod((f.pages + "/index.htm").c_str(), 0);
+  const std::string secret = f.dir.Write("secret.txt", "not for the archive");
+  ASSERT_EQ(mkfifo((f.pages + "/pipe.htm").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (f.pages + "/zero.htm").c_str()), 0);
+  ASSERT_EQ(symlink(secret.c_str(), (f.pages + "/notes.txt").c_str()), 0);
+  ASSERT_EQ(symlink("../secret.txt", (f.pages + "/relative.txt").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (f.pages + "/broken.htm").c_str()), 0);
+  ASSERT_EQ(symlink("index.htm", (f.pages + "/home.htm").c_str()), 0);
   TVCLZip zip;
   TRecorder rec;
   rec.Attach(zip);
+  std::vector<std::pair<TSkipReason, std::string>> named;
+  zip.OnSkippingFile = [&](TObject&, TSkipReason r, int i) { named.push_back({r, zip.FilesList[i]}); };
   SetUpAsWizard(zip, f.pages, f.dir / "out.zip");
-  EXPECT_EQ(zip.Zip(), 3);
-  EXPECT_TRUE(rec.skipped.empty());
+  {
+    TFaultInjector faults;
+    faults.FailNth(TFileOp::Open, 1, EACCES, "/README");
+    EXPECT_EQ(zip.Zip(), 4);
+  }
+  std::sort(named.begin(), named.end());
+  const std::vector<std::pair<TSkipReason, std::string>> expected = {
+      {srBadPath, f.pages + "/broken.htm"},   {srBadPath, f.pages + "/notes.txt"},
+      {srBadPath, f.pages + "/pipe.htm"},     {srBadPath, f.pages + "/relative.txt"},
+      {srBadPath, f.pages + "/zero.htm"},     {srFileOpenError, f.pages + "/README"}};
+  EXPECT_EQ(named, expected);
+  EXPECT_EQ(EntryNames(zip), (std::vector<std::string>{".hidden", "empty.css", "home.htm", "index.htm"}));
   rec.ExpectTotalRisesTo100();
+
+  // The real permission check, where it applies.
+  if (geteuid() != 0) {
+    chmod((f.pages + "/index.htm").c_str(), 0);
+    TVCLZip again;
+    std::vector<TSkipReason> reasons;
+    again.OnSkippingFile = [&](TObject&, TSkipReason r, int) { reasons.push_back(r); };
+    again.FilesList.Add(f.pages + "/index.htm");
+    again.SetZipName(f.dir / "again.zip");
+    EXPECT_EQ(again.Zip(), 0);
+    EXPECT_EQ(reasons, std::vector<TSkipReason>{srFileOpenError});
+  }
+}
+
+// A named folder stays in the list and is passed over; a named file that is missing is told.
+TEST(VCLZip, NamedFolderIsPassedOverAndMissingFileTold) {
+  TPageFolder f;
+  TVCLZip zip;
+  TRecorder rec;
+  rec.Attach(zip);
+  zip.FilesList.Add(f.pages + "/sub");
+  zip.FilesList.Add(f.pages + "/index.htm");
+  zip.FilesList.Add(f.pages + "/none.htm");
+  zip.SetZipName(f.dir / "out.zip");
+  EXPECT_EQ(zip.Zip(), 1);
+  EXPECT_EQ(rec.startInfoFiles, 2);
+  EXPECT_EQ(rec.missing, std::vector<std::string>{f.pages + "/none.htm"});
+  EXPECT_TRUE(rec.skipped.empty());
+}
+
+// A read, write or close that fails half-way fails the zip with the error's own text; no
+// archive is left, so a truncated entry can never pass for a whole one.
+TEST(VCLZip, FileSystemFaultsFailTheZipAndLeaveNoArchive) {
+  struct Case {
+    const char* name;
+    TFault fault;
+    std::string message;
+  } cases[] = {
+      {"a read fails after 16 KB of 100 KB", {TFileOp::Read, 3, EIO, "big.bin"},
+       "Erreur de lecture du flux: "},
+      {"a write of the archive fails half-way", {TFileOp::Write, 3, ENOSPC, "out.zip"},
+       "Erreur d'écriture du flux: "},
+      {"the archive's close fails", {TFileOp::Close, 1, EIO, "out.zip"}, "Erreur d'écriture du flux"},
+  };
+  for (const std::string& password : {std::string(), kPassword}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (password.empty() ? "" : ", encrypted"));
+      TTempDir dir;
+      const std::string big = dir.Write("big.bin", RandomBytes(100000, 4));
+      TVCLZip zip;
+      zip.PackLevel = 0;  // stored: the archive is written in many pieces
+      zip.Password = password;
+      zip.FilesList.Add(big);
+      zip.SetZipName(dir / "out.zip");
+      TFaultInjector faults;
+      faults.Add(c.fault);
+      try {
+        zip.Zip();
+        ADD_FAILURE() << "the zip succeeded";
+      } catch (const EStreamError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+      }
+      EXPECT_EQ(faults.Fired(), 1);
+      EXPECT_FALSE(FileExists(dir / "out.zip"));
+    }
+  }
+}
+
+// Names with a non-ASCII byte carry the UTF-8 flag (bit 11) and are marked as made on Unix (with
+// the file's mode), so other readers show them; ASCII names keep the flags and the MS-DOS
+// origin the format of the system requires (flags 3 with the wizard's settings).
+TEST(VCLZip, NonAsciiNamesCarryTheUtf8Flag) {
+  TTempDir dir;
+  dir.Write("pages/café.html", "<p>café</p>");
+  chmod((dir / "pages/café.html").c_str(), 0644);
+  dir.Write("pages/plain.htm", "<p>plain</p>");
+  TVCLZip zip;
+  SetUpAsWizard(zip, dir / "pages", dir / "out.zip");
+  ASSERT_EQ(zip.Zip(), 2);
+  const std::string flags =
+      "python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
+      "print(' '.join('%s=%d,%d,%o' % (i.filename, i.flag_bits, i.create_system, i.external_attr >> 16) for i in sorted(z.infolist(), key=lambda i: i.filename)))\" ";
+  std::string out;
+  {
+    FILE* p = popen((flags + Quote(dir / "out.zip")).c_str(), "r");
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  EXPECT_EQ(out, "café.html=2051,3,100644 plain.htm=3,0,0\n");
+  ExpectReadersAccept(dir / "out.zip", kPassword,
+                      {{"café.html", dir / "pages/café.html"}, {"plain.htm", dir / "pages/plain.htm"}});
+  EXPECT_TRUE(Shell("unzip -l " + Quote(dir / "out.zip") + " | grep -q ' café.html$'"));
+  EXPECT_TRUE(Shell("7z l " + Quote(dir / "out.zip") + " | grep -q ' café.html$'"));
+}
+
+// An archive holds at most 65,534 entries: more files are refused before anything is packed.
+TEST(VCLZip, MoreThan65534FilesAreRefusedUpFront) {
+  TTempDir dir;
+  std::filesystem::create_directory(dir / "many");
+  for (int i = 0; i < 65535; ++i) {
+    FILE* f = fopen((dir / ("many/" + std::to_string(i))).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+  }
+  TVCLZip zip;
+  bool started = false;
+  zip.OnStartZipInfo = [&](TObject&, int, int64_t, bool&) { started = true; };
+  zip.FilesList.Add("*");
+  zip.RootDir = dir / "many";
+  zip.SetZipName(dir / "out.zip");
+  try {
+    zip.Zip();
+    ADD_FAILURE() << "65,535 files were accepted";
+  } catch (const EZipError& e) {
+    EXPECT_EQ(std::string(e.what()), "The archive " + (dir / "out.zip") +
+                                         " cannot hold 65535 files: a Zip archive holds at most 65,534 files");
+  }
+  EXPECT_FALSE(started);
+  EXPECT_FALSE(FileExists(dir / "out.zip"));
 }
 
 TEST(VCLZip, MissingPatternFolderFailsWithoutArchive) {
@@ -467,6 +609,13 @@ TEST(VCLZip, FailedUpdateLeavesTheArchiveUntouched) {
   other.SetZipName(notZip);
   EXPECT_THROW(other.Zip(), EIncompleteZip);
   EXPECT_EQ(dir.Read("not.zip"), "plain text, no end record");
+  // Nor is an empty file: it holds no end record either.
+  const std::string empty = dir.Write("empty.zip", "");
+  TVCLZip third;
+  third.FilesList.Add(a);
+  third.SetZipName(empty);
+  EXPECT_THROW(third.Zip(), EIncompleteZip);
+  EXPECT_EQ(FileSizeOf(empty), 0);
 }
 
 TEST(VCLZip, BlockVolumesJoinToAValidArchive) {
@@ -522,6 +671,25 @@ TEST(VCLZip, SpanningWithRoomOnTheFileSystemWritesOneVolume) {
   EXPECT_EQ(zip.Zip(), 1);
   EXPECT_EQ(zip.NumberOfVolumes(), 1);
   ExpectReadersAccept(dir / "span.zip", "", {{"big.bin", dir / "big.bin"}});
+
+  // An existing file of the archive's name is replaced only by a whole set; a failed one
+  // leaves it as it was.
+  const std::string before = dir.Read("span.zip");
+  TVCLZip failing;
+  failing.FilesList.Add(dir / "big.bin");
+  failing.MultiZipInfo().MultiMode = mmSpan;
+  failing.ProcessMessages = [&failing] { failing.CancelRequest = true; };
+  failing.SetZipName(dir / "span.zip");
+  EXPECT_THROW(failing.Zip(), EUserCanceled);
+  EXPECT_EQ(dir.Read("span.zip"), before);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"big.bin", "span.zip"}));
+  TVCLZip again;
+  again.FilesList.Add(dir.Write("small.bin", "small"));
+  again.MultiZipInfo().MultiMode = mmSpan;
+  again.SetZipName(dir / "span.zip");
+  EXPECT_EQ(again.Zip(), 1);
+  ExpectReadersAccept(dir / "span.zip", "", {{"small.bin", dir / "small.bin"}});
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"big.bin", "small.bin", "span.zip"}));
 }
 
 TEST(VCLZip, DisposeDeletesSourcesUnlessSkipped) {
