@@ -1,0 +1,49 @@
+// The wizard program's entry, in its order.
+#include "wizard/Startup.h"
+
+#include <FL/Fl.H>
+
+#include "platform/InterruptFlag.h"
+#include "ui/Application.h"
+#include "ui/Timer.h"
+#include "wizard/ufabout.h"
+#include "wizard/ufrep.h"
+#include "wizard/ufsplash.h"
+#include "wizard/ufstart.h"
+
+namespace {
+
+constexpr const char* kTitle = "Inkforge Wizard";
+constexpr unsigned kSignalPoll = 100;  // milliseconds between looks for a termination signal
+
+}  // namespace
+
+int RunWizardProgram(const TStartupOptions& options) {
+  InstallInterruptFlag();
+  TStartupForms forms;
+  try {
+    auto* splash = Application.CreateForm<Tfsplash>();  // the first form: the main window
+    splash->Show();
+    Fl::flush();
+    Application.Title = kTitle;
+    forms.Start = Application.CreateForm<Tfstart>([&forms, &options] { return options.CreateWizard(forms); });
+    splash->SetStartForm(forms.Start);
+    forms.Rep = Application.CreateForm<Tfrep>(options.Drives);
+    forms.About = Application.CreateForm<Tfabout>();
+  } catch (...) {
+    Application.Title = kTitle;
+    Application.HandleException(std::current_exception());
+    Application.DestroyForms();
+    return 1;
+  }
+
+  TTimer signals;
+  signals.SetInterval(kSignalPoll);
+  signals.SetOnTimer([] {
+    if (InterruptSignal()) Application.Terminate();
+  });
+  Application.Run();
+  signals.SetEnabled(false);
+  if (int sig = InterruptSignal()) RaiseDefaultSignal(sig);
+  return 0;
+}

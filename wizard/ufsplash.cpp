@@ -1,0 +1,45 @@
+// The splash window.
+#include "wizard/ufsplash.h"
+
+#include <FL/Fl.H>
+
+#include "ui/Application.h"
+#include "wizard/FormParts.h"
+
+Tfsplash::Tfsplash() : TForm(kDesignWidth, kDesignHeight) {
+  clear_border();
+  box(FL_UP_BOX);  // the panel that fills the window
+  Bevel1 = new Fl_Box(FL_ENGRAVED_FRAME, Scale(6), Scale(6), Scale(321), Scale(178), nullptr);
+  Image1 = NewPicture(Scale(14), Scale(36), "SPLASH_PIC", Scale(112), Scale(120));
+  LabelEffect1 = new TLabelEffect(Scale(132), Scale(24), Scale(190), Scale(44), "Inkforge Wizard");
+  LabelEffect1->SetFont(FL_TIMES_BOLD_ITALIC, Scale(30));
+  LabelEffect1->SetColourScheme(csGold);
+  LabelEffect1->SetAutoSize(true);
+  Image2 = NewPicture(Scale(214), Scale(80), "EMBLEM", Scale(32), Scale(32));
+  Image3 = NewPicture(Scale(140), Scale(138), "EMBLEM_SMALL", Scale(16), Scale(16));
+  Label1 = new TLabel(Scale(160), Scale(128), Scale(160), Scale(36), kText);
+  Label1->SetWordWrap(true);
+  end();
+  // Laid out at the screen's resolution already: the fix has nothing to undo.
+  res.DesignRes = Application.ScreenPPI();
+
+  tic.SetEnabled(false);
+  tic.SetInterval(kShowTime);
+  tic.SetOnTimer([this] { ticTimer(); });
+  OnShow = [this] { FormShow(); };
+}
+
+Tfsplash::~Tfsplash() { tic.SetEnabled(false); }
+
+void Tfsplash::FormShow() {
+  size(Scale(kDesignWidth), Scale(kDesignHeight));
+  res.ApplyFix(*this);
+  cursor(FL_CURSOR_WAIT);  // start-up is under way
+  tic.SetEnabled(true);
+}
+
+void Tfsplash::ticTimer() {
+  tic.SetEnabled(false);
+  Release();
+  if (FStartForm) FStartForm->Show();
+}
