@@ -1,7 +1,9 @@
 // Pictures and separator lines of the wizard's small forms.
 #include "wizard/FormParts.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Group.H>
 
 #include "widgets/TransBitmap.h"
 
@@ -12,11 +14,14 @@ TTransBitmap* NewPicture(int x, int y, const std::string& resName, int w, int h)
   image->SetLook(loPanel);
   image->SetBevelOuter(bvNone);
   image->SetStretch(stretch);
+  // The face of the group being built shows through the transparent pixels.
+  uchar r, g, b;
+  Fl::get_color(Fl_Group::current() ? Fl_Group::current()->color() : FL_BACKGROUND_COLOR, r, g, b);
+  image->SetBackgroundColor(TColor(r) << 16 | TColor(g) << 8 | b);
   image->SetBitmap(picture);
   return image;
 }
 
 Fl_Box* NewSeparator(int x, int y, int w) {
-  auto* line = new Fl_Box(FL_ENGRAVED_BOX, x, y, w, 2, nullptr);
-  return line;
+  return new Fl_Box(FL_ENGRAVED_BOX, x, y, w, 2, nullptr);
 }

@@ -14,9 +14,9 @@ Tfabout::Tfabout(const std::string& resName) : TForm(kDesignWidth, kDesignHeight
   Label2->SetWordWrap(true);
   NewSeparator(Scale(12), Scale(74), Scale(302));
   Image2 = NewPicture(Scale(16), Scale(84), "SPLASH_PIC", Scale(112), Scale(120));
-  Label3 = new TLabel(Scale(140), Scale(96), Scale(174), Scale(96),
-                      "Made by the Inkforge project.\n\nDeflate, ZIP and the embedded "
-                      "file store are its own code; the windows are drawn with FLTK.");
+  Label3 = new TLabel(Scale(140), Scale(92), Scale(176), Scale(110),
+                      "Made by the Inkforge project.\n\nIts Deflate, ZIP and file store "
+                      "are its own code; FLTK draws the windows.");
   Label3->SetWordWrap(true);
   NewSeparator(Scale(12), Scale(214), Scale(302));
   Button1 = new TButton(Scale(123), Scale(230), Scale(80), Scale(27), "&Ok");

@@ -10,15 +10,16 @@ Tfsplash::Tfsplash() : TForm(kDesignWidth, kDesignHeight) {
   clear_border();
   box(FL_UP_BOX);  // the panel that fills the window
   Bevel1 = new Fl_Box(FL_ENGRAVED_FRAME, Scale(6), Scale(6), Scale(321), Scale(178), nullptr);
-  Image1 = NewPicture(Scale(14), Scale(36), "SPLASH_PIC", Scale(112), Scale(120));
-  LabelEffect1 = new TLabelEffect(Scale(132), Scale(24), Scale(190), Scale(44), "Inkforge Wizard");
+  LabelEffect1 = new TLabelEffect(Scale(12), Scale(12), Scale(309), Scale(40), "Inkforge Wizard");
   LabelEffect1->SetFont(FL_TIMES_BOLD_ITALIC, Scale(30));
   LabelEffect1->SetColourScheme(csGold);
-  LabelEffect1->SetAutoSize(true);
-  Image2 = NewPicture(Scale(214), Scale(80), "EMBLEM", Scale(32), Scale(32));
-  Image3 = NewPicture(Scale(140), Scale(138), "EMBLEM_SMALL", Scale(16), Scale(16));
-  Label1 = new TLabel(Scale(160), Scale(128), Scale(160), Scale(36), kText);
+  LabelEffect1->SetAlignment(taCenter);
+  Image1 = NewPicture(Scale(18), Scale(56), "SPLASH_PIC", Scale(112), Scale(120));
+  Image2 = NewPicture(Scale(214), Scale(66), "EMBLEM", Scale(32), Scale(32));
+  Image3 = NewPicture(Scale(142), Scale(126), "EMBLEM_SMALL", Scale(16), Scale(16));
+  Label1 = new TLabel(Scale(162), Scale(118), Scale(158), Scale(56), kText);
   Label1->SetWordWrap(true);
+  Label1->labelsize(Scale(13));
   end();
   // Laid out at the screen's resolution already: the fix has nothing to undo.
   res.DesignRes = Application.ScreenPPI();
