@@ -292,14 +292,15 @@ TEST_F(AboutTest, EachOpeningPlaysTheSoundFromItsStartAndOkStopsIt) {
   for (int opening = 1; opening <= 2; ++opening) {
     SCOPED_TRACE(opening);
     DeleteFile(output);
-    When([about] { return about->visible(); }, [about] { fltk_test::Click(about->Button1); });
+    // OK once the device has had the sound's first samples.
+    When([&] { return about->visible() && FileBytes(output).size() >= 4096; },
+         [about] { fltk_test::Click(about->Button1); });
     EXPECT_EQ(about->ShowModal(), mrOk);
     EXPECT_TRUE(about->SoundStarted());
     EXPECT_FALSE(about->wav.Playing()) << "OK stops the sound";
     const std::string played = FileBytes(output);
-    ASSERT_FALSE(played.empty()) << "the sound went to the device again";
-    const size_t n = std::min<size_t>(played.size(), 4096);
-    EXPECT_EQ(played.substr(0, n), samples.substr(0, n)) << "from its start";
+    ASSERT_GE(played.size(), 4096u) << "the sound went to the device again";
+    EXPECT_EQ(played.substr(0, 4096), samples.substr(0, 4096)) << "from its start";
     EXPECT_FALSE(about->visible());
   }
 }
