@@ -9,9 +9,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "base/Exceptions.h"
+#include "base/FileOps.h"
+
+namespace {
+int PosixOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+const TFileOps kPosixFileOps = {PosixOpen, ::read, ::write, ::close, ::rename, ::unlink};
+const TFileOps* gFileOps = &kPosixFileOps;
+}  // namespace
+
+const TFileOps& FileOps() { return *gFileOps; }
+const TFileOps& PosixFileOps() { return kPosixFileOps; }
+TFileOpsOverride::TFileOpsOverride(const TFileOps& ops) : FPrevious(gFileOps) { gFileOps = &ops; }
+TFileOpsOverride::~TFileOpsOverride() { gFileOps = FPrevious; }
 
 THandle FileOpen(const std::string& path, uint16_t mode) {
   if (mode == fmCreate) return FileCreate(path);
@@ -21,11 +34,11 @@ THandle FileOpen(const std::string& path, uint16_t mode) {
     case fmOpenReadWrite: flags |= O_RDWR; break;
     default: flags |= O_RDONLY; break;
   }
-  int fd = ::open(path.c_str(), flags);
+  int fd = FileOps().Open(path.c_str(), flags, 0);
   if (fd < 0) return INVALID_HANDLE_VALUE;
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // a folder is not a file to read
-    ::close(fd);
+    FileOps().Close(fd);
     errno = EISDIR;
     return INVALID_HANDLE_VALUE;
   }
@@ -33,19 +46,19 @@ THandle FileOpen(const std::string& path, uint16_t mode) {
 }
 
 THandle FileCreate(const std::string& path, unsigned permissions) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, permissions);
+  int fd = FileOps().Open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, permissions);
   return fd < 0 ? INVALID_HANDLE_VALUE : fd;
 }
 
 THandle FileCreateExclusive(const std::string& path, unsigned permissions) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+  int fd = FileOps().Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
   return fd < 0 ? INVALID_HANDLE_VALUE : fd;
 }
 
 long long FileRead(THandle h, void* buf, size_t count) {
   size_t done = 0;
   while (done < count) {
-    ssize_t n = ::read(h, static_cast<char*>(buf) + done, count - done);
+    ssize_t n = FileOps().Read(h, static_cast<char*>(buf) + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return done ? (long long)done : -1;
@@ -59,7 +72,7 @@ long long FileRead(THandle h, void* buf, size_t count) {
 long long FileWrite(THandle h, const void* buf, size_t count) {
   size_t done = 0;
   while (done < count) {
-    ssize_t n = ::write(h, static_cast<const char*>(buf) + done, count - done);
+    ssize_t n = FileOps().Write(h, static_cast<const char*>(buf) + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return done ? (long long)done : -1;
@@ -76,8 +89,41 @@ long long FileSeek(THandle h, long long offset, int origin) {
 }
 
 bool FileTruncate(THandle h, long long size) { return ::ftruncate(h, size) == 0; }
-void FileClose(THandle h) {
-  if (h >= 0) ::close(h);
+bool FileClose(THandle h) {
+  // The descriptor is released even when close reports an error (EIO, ENOSPC on a network
+  // file system): the error says the written bytes may not all have reached the file.
+  return h < 0 || FileOps().Close(h) == 0;
+}
+
+namespace {
+// The loop behind CreateFirstFree*: create(path) makes the entry or fails with errno.
+bool CreateFirstFree(const std::function<std::string(unsigned)>& nameOf, unsigned tries,
+                     std::string& path, const std::function<bool(const std::string&)>& create) {
+  for (unsigned i = 0; i < tries; ++i) {
+    path = nameOf(i);
+    if (create(path)) return true;
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+}  // namespace
+
+THandle CreateFirstFreeFile(const std::function<std::string(unsigned)>& nameOf, unsigned tries,
+                            unsigned permissions, std::string& path) {
+  THandle h = INVALID_HANDLE_VALUE;
+  CreateFirstFree(nameOf, tries, path, [&](const std::string& p) {
+    h = FileCreateExclusive(p, permissions);
+    return h != INVALID_HANDLE_VALUE;
+  });
+  return h;
+}
+
+bool CreateFirstFreeFolder(const std::function<std::string(unsigned)>& nameOf, unsigned tries,
+                           unsigned permissions, std::string& path) {
+  // mkdir never follows a final link and never reuses an existing entry.
+  return CreateFirstFree(nameOf, tries, path,
+                         [&](const std::string& p) { return CreateDir(p, permissions); });
 }
 
 bool FileExists(const std::string& path) {
@@ -90,10 +136,10 @@ bool DirectoryExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool DeleteFile(const std::string& path) { return !path.empty() && ::unlink(path.c_str()) == 0; }
+bool DeleteFile(const std::string& path) { return !path.empty() && FileOps().Unlink(path.c_str()) == 0; }
 bool RemoveDir(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 bool RenameFile(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  return FileOps().Rename(from.c_str(), to.c_str()) == 0;
 }
 bool CreateDir(const std::string& path, unsigned permissions) {
   return ::mkdir(path.c_str(), permissions) == 0;

@@ -1,8 +1,10 @@
-// Files and folders of the operating system: the one place of base/ that calls POSIX.
+// Files and folders of the operating system: the one place of base/ that calls POSIX (file
+// calls through the table of base/FileOps.h).
 // Paths are UTF-8 and use "/" as the separator.
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,19 @@ long long FileRead(THandle h, void* buf, size_t count);   // -1 on error
 long long FileWrite(THandle h, const void* buf, size_t count);
 long long FileSeek(THandle h, long long offset, int origin);  // 0 begin, 1 current, 2 end
 bool FileTruncate(THandle h, long long size);
-void FileClose(THandle h);
+// Closes the handle (it is released either way); false with errno set when the system reports
+// that written bytes may be lost. Writers must treat that as a failed write.
+bool FileClose(THandle h);
+
+// Exclusive creation under generated names: nameOf(0), nameOf(1), ... are tried in turn, at
+// most tries of them. A name that is taken (by anything, links included: nothing existing is
+// followed or reused) is skipped; any other failure ends the search. path receives the last
+// name tried. Files are created empty and open for reading and writing; INVALID_HANDLE_VALUE
+// or false on failure, with errno set (EEXIST when every name was taken).
+THandle CreateFirstFreeFile(const std::function<std::string(unsigned)>& nameOf, unsigned tries,
+                            unsigned permissions, std::string& path);
+bool CreateFirstFreeFolder(const std::function<std::string(unsigned)>& nameOf, unsigned tries,
+                           unsigned permissions, std::string& path);
 
 bool FileExists(const std::string& path);       // a regular file (links followed)
 bool DirectoryExists(const std::string& path);  // a folder (links followed)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/LittleEndian.h"
 #include "base/Paths.h"
 
 EFormDescriptionError::EFormDescriptionError(const std::string& what)
@@ -42,10 +43,10 @@ class TOut {
 public:
   std::vector<uint8_t> Bytes;
   void U8(uint8_t v) { Bytes.push_back(v); }
-  void U16(uint16_t v) { for (int i = 0; i < 2; ++i) U8(uint8_t(v >> (8 * i))); }
-  void U32(uint32_t v) { for (int i = 0; i < 4; ++i) U8(uint8_t(v >> (8 * i))); }
-  void I64(int64_t v) { for (int i = 0; i < 8; ++i) U8(uint8_t(uint64_t(v) >> (8 * i))); }
-  void PutU32At(size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) Bytes[at + i] = uint8_t(v >> (8 * i)); }
+  void U16(uint16_t v) { AppendU16(Bytes, v); }
+  void U32(uint32_t v) { AppendU32(Bytes, v); }
+  void I64(int64_t v) { AppendU64(Bytes, uint64_t(v)); }
+  void PutU32At(size_t at, uint32_t v) { PutU32(Bytes.data() + at, v); }
   void Raw(const void* p, size_t n) {
     const uint8_t* b = static_cast<const uint8_t*>(p);
     Bytes.insert(Bytes.end(), b, b + n);
@@ -115,31 +116,10 @@ void WriteObject(TOut& out, TComponent& comp) {
 // ---- reading ----
 
 // A cursor over the description that checks every length before use.
-class TIn {
+class TIn : public TByteReader {
 public:
-  TIn(const uint8_t* p, size_t n) : FP(p), FEnd(p + n) {}
-  size_t Left() const { return size_t(FEnd - FP); }
-  const uint8_t* Take(size_t n) {
-    if (n > Left()) throw EFormDescriptionError("truncated");
-    const uint8_t* p = FP;
-    FP += n;
-    return p;
-  }
-  uint8_t U8() { return *Take(1); }
-  uint16_t U16() {
-    const uint8_t* p = Take(2);
-    return uint16_t(p[0] | p[1] << 8);
-  }
-  uint32_t U32() {
-    const uint8_t* p = Take(4);
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-  }
-  int64_t I64() {
-    const uint8_t* p = Take(8);
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
-    return int64_t(v);
-  }
+  using TByteReader::TByteReader;
+  int64_t I64() { return int64_t(U64()); }
   std::string Str() {
     uint32_t n = U32();
     const uint8_t* p = Take(n);
@@ -152,9 +132,8 @@ public:
     return std::string(reinterpret_cast<const char*>(p), n);
   }
 
-private:
-  const uint8_t* FP;
-  const uint8_t* FEnd;
+protected:
+  [[noreturn]] void Overrun() const override { throw EFormDescriptionError("truncated"); }
 };
 
 // A read-only stream over bytes held elsewhere: what a binary property's reader sees.

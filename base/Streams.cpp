@@ -54,6 +54,12 @@ TFileStream::TFileStream(const std::string& path, uint16_t mode) : FFileName(pat
 
 TFileStream::~TFileStream() { FileClose(FHandle); }
 
+void TFileStream::Close() {
+  THandle h = FHandle;
+  FHandle = INVALID_HANDLE_VALUE;
+  if (!FileClose(h)) throw EWriteError(msg::WriteError);
+}
+
 long TFileStream::Read(void* buffer, long count) {
   if (count <= 0) return 0;
   long long n = FileRead(FHandle, buffer, size_t(count));
@@ -124,4 +130,5 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const void* data, size_t size) {
   TFileStream f(path, fmCreate);
   f.WriteBuffer(data, long(size));
+  f.Close();
 }

@@ -39,6 +39,7 @@ public:
   // Opens path with one of the fmOpen* modes (share flags or'ed in) or fmCreate.
   // Raises EFOpenError ("Ne peut ouvrir le fichier %s") or EFCreateError.
   TFileStream(const std::string& path, uint16_t mode);
+  // Closes the file if Close has not; a failure is lost here.
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
@@ -47,6 +48,9 @@ public:
   long Write(const void* buffer, long count) override;
   int64_t Seek(int64_t offset, int origin) override;
   void SetSize(int64_t newSize) override;
+  // Closes the file; raises EWriteError when the system reports that written bytes may be
+  // lost. Later reads and writes fail.
+  void Close();
   THandle Handle() const { return FHandle; }
   const std::string& FileName() const { return FFileName; }
 

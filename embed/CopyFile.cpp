@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/Dialogs.h"
 #include "base/DosTime.h"
 #include "base/FileSystem.h"
 #include "base/Paths.h"
-#include "ui/Dialogs.h"
 
 namespace {
 constexpr size_t kChunk = 8192;

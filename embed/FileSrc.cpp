@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/FileSystem.h"
+#include "base/LittleEndian.h"
 #include "base/Paths.h"
 #include "platform/TempFiles.h"
 
@@ -18,14 +19,15 @@ constexpr size_t kCopyChunk = 1 << 16;
 constexpr int kMaxTempTries = 100000;
 
 void PutI32(TStream& s, int32_t v) {
-  uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(uint32_t(v) >> 24)};
+  uint8_t b[4];
+  PutU32(b, uint32_t(v));
   s.WriteBuffer(b, 4);
 }
 
 int32_t GetI32(TStream& s) {
   uint8_t b[4];
   s.ReadBuffer(b, 4);
-  return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+  return int32_t(GetU32(b));
 }
 
 // Reads until count bytes came or the source ends; returns how many came.
@@ -144,13 +146,10 @@ int TFileSource::MakeTempHandle(std::string& path) {
   // The extension comes from a description: it must not lead the name out of the folder.
   if (FExtension.find('/') != std::string::npos || FExtension.find('\0') != std::string::npos)
     throw EFOpenError(base + "0" + FExtension);
-  for (int N = 0; N < kMaxTempTries; ++N) {
-    path = base + IntToStr(N) + FExtension;
-    THandle h = FileCreateExclusive(path, 0600);
-    if (h >= 0) return h;
-    if (errno != EEXIST) break;
-  }
-  throw EFOpenError(path);
+  THandle h = CreateFirstFreeFile([&](unsigned N) { return base + IntToStr(N) + FExtension; },
+                                  unsigned(kMaxTempTries), 0600, path);
+  if (h == INVALID_HANDLE_VALUE) throw EFOpenError(path);
+  return h;
 }
 
 std::string TFileSource::MakeTempFile() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/LittleEndian.h"
+
 namespace {
 
 constexpr int kSide = 48, kFrames = 12, kDots = 12;
@@ -17,14 +19,14 @@ const uint32_t kPalette[] = {0x008080, 0x1B6E70, 0x3C8C8E, 0x70B8BA, 0xA8E0E0, 0
 struct TWriter {
   std::vector<uint8_t> b;
   void U8(uint8_t v) { b.push_back(v); }
-  void U16(unsigned v) { U8(uint8_t(v)); U8(uint8_t(v >> 8)); }
-  void U32(uint32_t v) { U16(v & 0xFFFF); U16(v >> 16); }
+  void U16(unsigned v) { AppendU16(b, uint16_t(v)); }
+  void U32(uint32_t v) { AppendU32(b, v); }
   void CC(const char* cc) { b.insert(b.end(), cc, cc + 4); }
   // Starts a chunk; returns where its size goes.
   size_t Open(const char* cc) { CC(cc); U32(0); return b.size() - 4; }
   void Close(size_t at) {
     const uint32_t size = uint32_t(b.size() - at - 4);
-    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(size >> (8 * i));
+    PutU32(b.data() + at, size);
     if (size & 1) U8(0);
   }
 };

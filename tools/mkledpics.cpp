@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/LittleEndian.h"
+
 namespace {
 
 constexpr int kW = 24, kH = 52, kCellW = 12, kCellH = 13;
@@ -31,8 +33,8 @@ uint8_t Pixel(int col, int row, int x, int y) {
   return col ? on[row] : off[row];
 }
 
-void Put16(std::vector<uint8_t>& b, unsigned v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); }
-void Put32(std::vector<uint8_t>& b, uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
+void Put16(std::vector<uint8_t>& b, unsigned v) { AppendU16(b, uint16_t(v)); }
+void Put32(std::vector<uint8_t>& b, uint32_t v) { AppendU32(b, v); }
 
 }  // namespace
 

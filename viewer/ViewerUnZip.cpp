@@ -1,7 +1,7 @@
 // The viewer's reader: TVCLUnZip set as the viewer's form sets it.
 #include "viewer/ViewerUnZip.h"
 
-#include "ui/Dialogs.h"
+#include "base/Dialogs.h"
 #include "zip/VCLUnZip.h"
 #include "zip/VCLUnZipExtract.h"
 

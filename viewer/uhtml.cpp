@@ -51,8 +51,8 @@ Tfhtml::~Tfhtml() {
   if (!ExtractDir.empty()) CleanUp();
 }
 
-std::string Tfhtml::Line(int index) const {
-  return CutToCharacters(lignes.LineOrEmpty(index), kMaxLineLength);
+std::string Tfhtml::Line(TScriptLine line) const {
+  return CutToCharacters(lignes.Text(line), kMaxLineLength);
 }
 
 void Tfhtml::unzipTotalPercentDone(int percent) {
@@ -64,8 +64,7 @@ void Tfhtml::FormShow() {
     StartUp();
   } catch (const std::exception& e) {
     ShowError(kUnhandledErrorCaption, e.what());
-    CleanUp();
-    EndViewer();
+    CleanUpAndEnd();
   }
 }
 
@@ -87,24 +86,23 @@ void Tfhtml::StartUp() {
   unzip->DestDir = ExtractDir;
   unzip->ZipName = ExtractDir + kArchiveCopyName;
   unzip->FilesList.Clear();
-  unzip->Password = kArchivePassword;
-  unzip->FilesList.Add(kScriptPattern);
+  unzip->Password = inkfolio::ArchivePassword;
+  unzip->FilesList.Add(inkfolio::ScriptFileName);
   unzip->DoAll = false;
   if (unzip->UnZip() == 0) {  // 6
     ShowError(FTitle, kFirstExtractionFailed);
-    CleanUp();
-    EndViewer();
+    CleanUpAndEnd();
     return;
   }
 
   // 7. Read the script and remove it at once.
-  lignes.LoadFromFile(ExtractDir + kScriptName);
-  DeleteFile(ExtractDir + kScriptName);
+  lignes.LoadFromFile(ScriptPath());
+  DeleteFile(ScriptPath());
 
   if (!Prompts()) return;  // 8
 
   // 9. Show the initialisation text and wait for the timer.
-  FView.SetText(Line(4));
+  FView.SetText(Line(TScriptLine::InitText));
   FView.PlayAnimation(true);
   FTimerArmed = true;
   FView.EnableTimer(true);
@@ -124,21 +122,20 @@ void Tfhtml::CopyArchive() {
 }
 
 bool Tfhtml::Prompts() {
-  FTitle = Line(1);
+  FTitle = Line(TScriptLine::Title);
   FView.SetApplicationTitle(FTitle);
-  if (IsSet(2) && FDialogs.AskYesNo(FTitle, Line(2), TMsgIcon::None) == TAnswer::No) {
-    CleanUp();
-    EndViewer();
+  if (IsSet(TScriptLine::Prompt) &&
+      FDialogs.AskYesNo(FTitle, Line(TScriptLine::Prompt), TMsgIcon::None) == TAnswer::No) {
+    CleanUpAndEnd();
     return false;
   }
-  FView.SetCaption(Line(1));
-  if (IsSet(5)) {
+  FView.SetCaption(Line(TScriptLine::Title));
+  if (IsSet(TScriptLine::Password)) {
     std::string answer;
     if (!FDialogs.InputBox(kPasswordCaption, kPasswordPrompt, answer)) answer.clear();
-    if (answer != Line(5)) {
+    if (answer != Line(TScriptLine::Password)) {
       FDialogs.MessageBox(kWrongPasswordCaption, kWrongPassword, TMsgIcon::Error);
-      CleanUp();
-      EndViewer();
+      CleanUpAndEnd();
       return false;
     }
   }
@@ -153,8 +150,7 @@ void Tfhtml::ticTimer() {
     FullExtraction();
   } catch (const std::exception& e) {
     ShowError(FTitle, e.what());
-    CleanUp();
-    EndViewer();
+    CleanUpAndEnd();
   }
 }
 
@@ -166,15 +162,14 @@ void Tfhtml::FullExtraction() {
   // 12-13.
   fich.Clear();
   unzip->FillList(fich);
-  DeleteFile(ExtractDir + kScriptName);
+  DeleteFile(ScriptPath());
   DeleteFile(ExtractDir + kArchiveCopyName);
   if (count == 0) {  // 14
     ShowError(FTitle, kFullExtractionFailed);
-    CleanUp();
-    EndViewer();
+    CleanUpAndEnd();
     return;
   }
-  LaunchBrowser("file://" + ExtractDir + "/" + Line(3));
+  LaunchBrowser("file://" + ExtractDir + "/" + Line(TScriptLine::DefaultPage));
 }
 
 void Tfhtml::LaunchBrowser(const std::string& url) {
@@ -209,9 +204,9 @@ void Tfhtml::LaunchBrowser(const std::string& url) {
       FDialogs.MessageBox(FTitle, kPagesOpenInBrowser, TMsgIcon::Information);
     }
   }
-  if (started && IsSet(6)) FDialogs.MessageBox(FTitle, Line(6), TMsgIcon::None);
-  CleanUp();
-  EndViewer();
+  if (started && IsSet(TScriptLine::FinishedMessage))
+    FDialogs.MessageBox(FTitle, Line(TScriptLine::FinishedMessage), TMsgIcon::None);
+  CleanUpAndEnd();
 }
 
 void Tfhtml::ShowError(const std::string& caption, const std::string& message) {
@@ -225,7 +220,7 @@ void Tfhtml::CleanUp() {
     std::string name = hash == std::string::npos ? "" : line.substr(0, hash);
     if (IsPlainFileName(name)) DeleteFile(ExtractDir + "/" + name);
   }
-  DeleteFile(ExtractDir + kScriptName);
+  DeleteFile(ScriptPath());
   DeleteFile(ExtractDir + kArchiveCopyName);
   // Leave the folder so that it is not in use, then remove it with whatever is left in it:
   // the folder was made by this viewer alone, so everything in it is ours.
@@ -238,6 +233,11 @@ void Tfhtml::CleanUp() {
   if (!RemoveFolderAndFiles(ExtractDir)) RemoveFolderAndFiles(ExtractDir);
   SetTerminationCleanupFolder("");
   ExtractDir.clear();
+}
+
+void Tfhtml::CleanUpAndEnd() {
+  CleanUp();
+  EndViewer();
 }
 
 void Tfhtml::EndViewer() {

@@ -4,9 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "base/Dialogs.h"
 #include "base/StringList.h"
+#include "inkfolio/InkfolioScript.h"
 #include "platform/BrowserLookup.h"
-#include "ui/Dialogs.h"
 #include "viewer/ExecFile.h"
 #include "viewer/ViewerUnZip.h"
 
@@ -16,13 +17,9 @@
 
 namespace viewer {
 constexpr long long kViewerLength = INK_VIEWER_LENGTH;   // length of the padded viewer program
-constexpr long long kArchiveOffset = kViewerLength - 512;
+constexpr long long kArchiveOffset = inkfolio::ArchiveOffset(kViewerLength);
 constexpr const char* kArchiveCopyName = "/INKFORGE.ZIP";
-constexpr const char* kScriptPattern = "INKFORGE.IFX";
-constexpr const char* kScriptName = "/INKFORGE.IFX";
 constexpr const char* kTempPrefix = "ifx";
-constexpr const char* kArchivePassword = "MQRV5T";
-constexpr const char* kAbsentMarker = "\xC2\xA7";  // the byte 0xA7 of the script, in UTF-8
 constexpr const char* kInitialTitle = "Inkfolio 1.0";
 constexpr const char* kInitialCaption = "Inkforge 1.0";
 constexpr const char* kInitialText = "Initializing the data... Please wait...";
@@ -85,12 +82,13 @@ public:
 
   // State, readable by tests.
   std::string ExtractDir;
-  TStringList lignes;  // the script
+  TScriptReader lignes;  // the script
   TStringList fich;    // the entry list for the clean-up
   TExecFile exec;
   bool Ended() const { return FEnded; }
-  std::string Line(int index) const;   // a script line, "" when missing, cut to 4,096
-  bool IsSet(int index) const { return Line(index) != viewer::kAbsentMarker; }
+  // A script line, "" when missing, cut to 4,096 characters.
+  std::string Line(TScriptLine line) const;
+  bool IsSet(TScriptLine line) const { return lignes.Present(line); }
 
 private:
   void StartUp();
@@ -100,6 +98,9 @@ private:
   void ShowError(const std::string& caption, const std::string& message);
   void CleanUp();
   void EndViewer();
+  // The one way out after start-up: the clean-up, then the end of the viewer.
+  void CleanUpAndEnd();
+  std::string ScriptPath() const { return ExtractDir + "/" + inkfolio::ScriptFileName; }
   std::string ApplicationTitle() const { return FTitle; }
 
   TfhtmlView& FView;

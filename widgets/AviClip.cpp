@@ -1,12 +1,11 @@
 // AVI clip reader.
 #include "widgets/AviClip.h"
 
+#include "base/LittleEndian.h"
 #include "base/Streams.h"
 
 namespace {
 
-uint32_t GetU32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 bool IsFourCC(const uint8_t* p, const char* cc) {
   return p[0] == cc[0] && p[1] == cc[1] && p[2] == cc[2] && p[3] == cc[3];
 }
@@ -15,7 +14,7 @@ bool IsFourCC(const uint8_t* p, const char* cc) {
 struct TSpan {
   const uint8_t* Data;
   size_t Size;
-  bool Has(size_t offset, size_t count) const { return offset <= Size && count <= Size - offset; }
+  bool Has(size_t offset, size_t count) const { return InBounds(int64_t(offset), int64_t(count), int64_t(Size)); }
 };
 
 constexpr size_t kChunkHeader = 8;    // fourcc + size

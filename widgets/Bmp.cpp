@@ -1,10 +1,9 @@
 // BMP reader and writer.
 #include "widgets/Bmp.h"
 
-namespace {
+#include "base/LittleEndian.h"
 
-uint32_t GetU32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+namespace {
 
 constexpr size_t kFileHeader = 14;        // "BM", size, reserved, offset of the pixels
 constexpr uint32_t kMaxSide = 16384;

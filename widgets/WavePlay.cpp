@@ -3,13 +3,12 @@
 
 #include <alsa/asoundlib.h>
 
+#include "base/LittleEndian.h"
 #include "base/Streams.h"
 #include "platform/Resources.h"
 
 namespace {
 
-uint32_t GetU32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 bool IsFourCC(const uint8_t* p, const char* cc) {
   return p[0] == cc[0] && p[1] == cc[1] && p[2] == cc[2] && p[3] == cc[3];
 }

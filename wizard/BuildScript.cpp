@@ -4,17 +4,14 @@
 #include "base/Paths.h"
 
 void BuildScriptLines(const ProjectSettings& s, TStringList& lines) {
-  auto orMarker = [](const std::optional<std::string>& v) {
-    return v ? *v : std::string(buildtext::AbsentMarker);
-  };
-  lines.Clear();
-  lines.Add(buildtext::ScriptHeader);
-  lines.Add(s.Title);
-  lines.Add(orMarker(s.Prompt));
-  lines.Add(s.DefaultPage);
-  lines.Add(s.InitText ? *s.InitText : std::string(buildtext::DefaultInitText));
-  lines.Add(orMarker(s.AccessPassword));
-  lines.Add(orMarker(s.FinishedMessage));
+  TScriptValues v;
+  v.Title = s.Title;
+  v.Prompt = s.Prompt;
+  v.DefaultPage = s.DefaultPage;
+  v.InitText = s.InitText ? *s.InitText : std::string(buildtext::DefaultInitText);
+  v.Password = s.AccessPassword;
+  v.FinishedMessage = s.FinishedMessage;
+  WriteScriptLines(v, lines);
 }
 
 std::string ArchiveDir(const std::string& target) {
@@ -31,5 +28,5 @@ std::string TempArchivePath(const std::string& target) {
 }
 
 std::string ScriptFilePath(const std::string& pageFolder) {
-  return pageFolder + PathDelim + buildtext::ScriptFileName;
+  return pageFolder + PathDelim + inkfolio::ScriptFileName;
 }

@@ -1,19 +1,15 @@
-// The names and texts of a build: the fixed archive password, the script file INKFORGE.IFX
-// with the seven lines the viewer reads, and the folder and name of the temporary archive.
+// The script lines of a project and the places of the build's temporary files: the script
+// INKFORGE.IFX in the page folder, the archive KTEMP.ZIP beside the target.
 #pragma once
 #include <string>
 
 #include "base/StringList.h"
+#include "inkfolio/InkfolioScript.h"
 #include "wizard/ProjectSettings.h"
 
 namespace buildtext {
-constexpr const char* ArchivePassword = "MQRV5T";      // every entry of every Inkfolio
-constexpr const char* ScriptFileName = "INKFORGE.IFX";  // in the page folder, and in the archive
-constexpr const char* TempArchiveName = "KTEMP.ZIP";    // beside the target
-constexpr const char* ScriptHeader = "Inkfolio Script 1.0";
+constexpr const char* TempArchiveName = "KTEMP.ZIP";  // beside the target
 constexpr const char* DefaultInitText = "Initializing the pages data... Please wait.";
-// The absent marker: "§", written as the single byte 0xA7 in Windows-1252.
-constexpr const char* AbsentMarker = "\xC2\xA7";
 }  // namespace buildtext
 
 // Empties lines and fills them with the seven script lines of settings: the header, the

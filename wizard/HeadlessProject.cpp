@@ -1,9 +1,9 @@
 // Loading and checking a project for the headless build.
 #include "wizard/HeadlessProject.h"
 
+#include "base/Dialogs.h"
 #include "base/FileSystem.h"
 #include "base/Paths.h"
-#include "ui/Dialogs.h"
 #include "wizard/ProjectFile.h"
 
 namespace {

@@ -15,6 +15,8 @@ constexpr const char* kExitCaption = "Exit";
 constexpr const char* kReservedTarget =
     "The Inkfolio cannot be written to %s: the build uses that file for its own temporary data.";
 constexpr const char* kNotWhole = "The Inkfolio %s was not written whole.";
+constexpr const char* kNotPutBack =
+    "The Inkfolio was written, but your own file could not be put back; it is kept as %s.";
 }  // namespace
 
 // The clean-up of a build, run when ticTimer leaves, after failure as after success: the
@@ -25,14 +27,22 @@ public:
   explicit TCleanup(TInkfolioBuilder& builder) : FBuilder(builder) {}
   TCleanup(const TCleanup&) = delete;
   TCleanup& operator=(const TCleanup&) = delete;
-  ~TCleanup() {
+  ~TCleanup() { Run(); }
+
+  // Runs the clean-up once. Returns the path of a file of the user's that could not be put
+  // back ("" when all is well); it then stays in its hidden folder.
+  std::string Run() {
+    if (FDone) return std::string();
+    FDone = true;
+    std::string stranded;
     if (!ScriptPath.empty()) DeleteFile(ScriptPath);
-    UserScript.Restore();
+    if (!UserScript.Restore()) stranded = UserScript.AsidePath();
     if (!ArchivePath.empty()) DeleteFile(ArchivePath);
-    UserArchive.Restore();
+    if (!UserArchive.Restore() && stranded.empty()) stranded = UserArchive.AsidePath();
     if (TargetWritten && !FBuilder.FComplete && FBuilder.RemoveIncompleteTarget) DeleteFile(Target);
     FBuilder.FView.ToggleLamp(TBuildLamp::LED3);
     FBuilder.FView.SetTimer(TBuildTimer::clic, true);
+    return stranded;
   }
 
   std::string Target;
@@ -44,6 +54,7 @@ public:
 
 private:
   TInkfolioBuilder& FBuilder;
+  bool FDone = false;
 };
 
 TInkfolioBuilder::TInkfolioBuilder(TBuildView& view, std::function<ProjectSettings()> settings,
@@ -83,12 +94,21 @@ void TInkfolioBuilder::ticTimer() {
   FView.SetTimer(TBuildTimer::tic, false);
   FViewerSize = FArchiveSize = 0;
   FComplete = false;
+  std::string stranded;
+  {
+    TCleanup cleanup(*this);
+    Build(cleanup);
+    stranded = cleanup.Run();
+  }  // a file that could not be put back is tried once more here
+  if (!stranded.empty() && DirectoryExists(ExtractFilePath(stranded)))
+    throw Exception(Format(kNotPutBack, {stranded}));
+}
+
+void TInkfolioBuilder::Build(TCleanup& cleanup) {
   const ProjectSettings s = FSettings();
   const std::string& target = s.TargetFile;
   const std::string scriptPath = ScriptFilePath(s.PageFolder);
   const std::string archivePath = TempArchivePath(target);
-
-  TCleanup cleanup(*this);
   cleanup.Target = target;
   // A target that is one of the build's own temporary files would be deleted by the clean-up.
   for (const std::string& reserved : {scriptPath, archivePath})
@@ -109,7 +129,7 @@ void TInkfolioBuilder::ticTimer() {
 
   Step();
   zip.RootDir = s.PageFolder;
-  zip.Password = buildtext::ArchivePassword;
+  zip.Password = inkfolio::ArchivePassword;
   zip.SetZipName(archivePath);
   zip.FilesList.Clear();  // the writer replaces its patterns by the files they found
   zip.FilesList.Add("*.*");
@@ -133,6 +153,7 @@ void TInkfolioBuilder::ticTimer() {
     FView.SetJauge(2);
     TFileStream archive(archivePath, fmOpenRead | fmShareDenyNone);
     FArchiveSize = out.CopyFrom(archive, 0);
+    out.Close();  // a close that fails may have lost the last bytes
   }
   FView.SetJauge(3);
   if (FileSizeOf(target) != FViewerSize + FArchiveSize) throw Exception(Format(kNotWhole, {target}));

@@ -74,7 +74,9 @@ public:
   // page and starts the build timer.
   void bcreateClick();
   // The build itself (the build timer's event). Raises the first failure after the clean-up
-  // has run; the done page follows either way (the clean-up starts its timer).
+  // has run; the done page follows either way (the clean-up starts its timer). A whole
+  // Inkfolio whose clean-up could not put a file of the user's back raises too, naming where
+  // that file waits.
   void ticTimer();
   void zipTotalPercentDone(int percent);
   // The done page.
@@ -95,6 +97,7 @@ public:
 private:
   class TCleanup;
   void Step();
+  void Build(TCleanup& cleanup);
 
   TBuildView& FView;
   std::function<ProjectSettings()> FSettings;

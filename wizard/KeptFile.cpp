@@ -12,19 +12,11 @@ void TKeptFile::Keep(const std::string& path) {
   Restore();
   if (DirectoryExists(path)) return;
   const std::string dir = ExtractFilePath(path);
-  // The folder is made with mkdir, which never reuses an existing entry: a name that is
-  // taken (by anything, links included) is skipped.
   unsigned seed = unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
   std::string folder;
-  for (unsigned i = 0; i < 1000; ++i) {
-    std::string candidate = dir + ".inkforge-kept-" + IntToStr((seed + i * 7919u) % 1000000u);
-    if (CreateDir(candidate, 0700)) {
-      folder = candidate;
-      break;
-    }
-    if (LastError() != EEXIST) break;
-  }
-  if (folder.empty()) {
+  if (!CreateFirstFreeFolder(
+          [&](unsigned i) { return dir + ".inkforge-kept-" + IntToStr((seed + i * 7919u) % 1000000u); },
+          1000, 0700, folder)) {
     // Nothing to keep means nothing to protect; otherwise the entry must not be written over.
     int err = LastError();
     if (!FileExists(path)) return;

@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
+#include "base/Dialogs.h"
 #include "base/StringList.h"
-#include "ui/Dialogs.h"
 #include "wizard/ProjectSettings.h"
 
 // Save dialog `dss` of the report.

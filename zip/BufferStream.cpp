@@ -174,7 +174,13 @@ TLFNFileStream::TLFNFileStream(std::unique_ptr<TFileStream> file, const std::str
 void TLFNFileStream::Close() {
   if (!FFile) return;
   bool ok = Flush();
+  TFileStream* file = FFile;
   FFile = nullptr;
+  try {
+    file->Close();
+  } catch (const EWriteError&) {
+    ok = false;
+  }
   ReleaseUnderlying();
   if (!ok) throw EWriteError(msg::WriteError);
 }

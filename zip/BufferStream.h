@@ -74,7 +74,7 @@ class TLFNFileStream : public TS_BufferStream {
 public:
   TLFNFileStream(const std::string& fileName, uint16_t mode);
   // Flushes pending writes and closes the file; raises EWriteError when the final writes
-  // failed. Any later use of the stream raises EStreamError.
+  // failed or the close reported an error. Any later use of the stream raises EStreamError.
   void Close() override;
   // The open file's handle (INVALID_HANDLE_VALUE after Close), e.g. for its date.
   THandle Handle() const { return FFile ? FFile->Handle() : INVALID_HANDLE_VALUE; }

@@ -7,14 +7,17 @@
 #include <new>
 #include <vector>
 
+#include "base/LittleEndian.h"
 #include "base/Notify.h"
 #include "zip/Crc32.h"
+#include "zip/DeflateFormat.h"
+#include "zip/ZipFormat.h"
 
 namespace {
 
 // ---- Constants of the format and of this encoder ------------------------------------------
 
-constexpr unsigned WSIZE = 0x8000;  // the match window; the buffer holds two of them
+constexpr unsigned WSIZE = rfc1951::kWindowSize;  // the match window; the buffer holds two of them
 constexpr unsigned WMASK = WSIZE - 1;
 constexpr unsigned HASH_BITS = 15;
 constexpr unsigned HASH_SIZE = 1u << HASH_BITS;
@@ -22,8 +25,8 @@ constexpr unsigned HASH_MASK = HASH_SIZE - 1;
 // Three shifts of 5 push a byte out of the 15 hash bits, so the hash depends on exactly the
 // three bytes of a minimal match.
 constexpr unsigned H_SHIFT = 5;
-constexpr int MIN_MATCH = 3;
-constexpr int MAX_MATCH = 258;
+constexpr int MIN_MATCH = rfc1951::kMinMatch;
+constexpr int MAX_MATCH = rfc1951::kMaxMatch;
 // Enough lookahead for a full match plus the hash bytes of the string after it.
 constexpr unsigned MIN_LOOKAHEAD = MAX_MATCH + MIN_MATCH + 1;  // 262
 // Matches reach no farther back than this, so that a match never needs bytes that the next
@@ -40,30 +43,25 @@ constexpr unsigned OUTBUF_SIZE = 1024;     // encoded bytes collected before Wri
 // strings; the slack stays zero so those reads are defined and the output deterministic.
 constexpr unsigned WINDOW_SLACK = 512;
 
-constexpr int MAX_BITS = 15;     // longest literal/length or distance code
-constexpr int MAX_BL_BITS = 7;   // longest code-length code
-constexpr int LENGTH_CODES = 29;
-constexpr int LITERALS = 256;
-constexpr int END_BLOCK = 256;
-constexpr int L_CODES = LITERALS + 1 + LENGTH_CODES;  // 286
-constexpr int D_CODES = 30;
-constexpr int BL_CODES = 19;
+// The format's numbers under the classic encoder's names.
+constexpr int MAX_BITS = rfc1951::kMaxCodeBits;
+constexpr int MAX_BL_BITS = rfc1951::kMaxCodeLenBits;
+constexpr int LENGTH_CODES = rfc1951::kLengthCodes;
+constexpr int LITERALS = rfc1951::kLiterals;
+constexpr int END_BLOCK = rfc1951::kEndOfBlock;
+constexpr int L_CODES = rfc1951::kLitLenCodes;
+constexpr int D_CODES = rfc1951::kDistCodes;
+constexpr int BL_CODES = rfc1951::kCodeLenCodes;
 constexpr int HEAP_SIZE = 2 * L_CODES + 1;  // leaves and internal nodes of the largest tree
-constexpr int REP_3_6 = 16;       // repeat the previous length 3-6 times (2 extra bits)
-constexpr int REPZ_3_10 = 17;     // 3-10 zero lengths (3 extra bits)
-constexpr int REPZ_11_138 = 18;   // 11-138 zero lengths (7 extra bits)
-constexpr int STORED_BLOCK = 0, STATIC_TREES = 1, DYN_TREES = 2;
-
-constexpr uint8_t extra_lbits[LENGTH_CODES] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint8_t extra_dbits[D_CODES] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                          6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-constexpr uint8_t extra_blbits[BL_CODES] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                            0, 0, 0, 0, 0, 0, 2, 3, 7};
-// Code-length code lengths go out in this order, chosen so that the rarely used ones come last
-// and can be left off.
-constexpr uint8_t bl_order[BL_CODES] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
-                                        11, 4, 12, 3, 13, 2, 14, 1, 15};
+constexpr int REP_3_6 = rfc1951::kRepeatPrevious;
+constexpr int REPZ_3_10 = rfc1951::kRepeatZero;
+constexpr int REPZ_11_138 = rfc1951::kRepeatZeroLong;
+constexpr int STORED_BLOCK = rfc1951::kStoredBlock, STATIC_TREES = rfc1951::kFixedBlock,
+              DYN_TREES = rfc1951::kDynamicBlock;
+constexpr const auto& extra_lbits = rfc1951::kLengthExtra;
+constexpr const auto& extra_dbits = rfc1951::kDistExtra;
+constexpr const auto& extra_blbits = rfc1951::kCodeLenExtra;
+constexpr const auto& bl_order = rfc1951::kCodeLenOrder;
 
 // Parameters of one level. In the fast loop max_lazy is the longest match whose strings still
 // go into the hash chains (longer ones are skipped to save time).
@@ -171,30 +169,12 @@ const SharedTables& Tables() {
   return tables;
 }
 
-inline uint16_t load16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-inline uint64_t load64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
+inline uint16_t load16(const uint8_t* p) { return GetU16(p); }
+inline uint64_t load64(const uint8_t* p) { return GetU64(p); }
 
-// Number of equal leading bytes of two 8-byte words, given that they differ.
-inline int equal_prefix(uint64_t a, uint64_t b) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  return __builtin_ctzll(a ^ b) >> 3;
-#else
-  uint8_t x[8], y[8];
-  std::memcpy(x, &a, 8);
-  std::memcpy(y, &b, 8);
-  int i = 0;
-  while (x[i] == y[i]) i++;
-  return i;
-#endif
-}
+// Number of equal leading bytes of two 8-byte words loaded little-endian, given that they
+// differ: the first byte in memory is the lowest in the word.
+inline int equal_prefix(uint64_t a, uint64_t b) { return __builtin_ctzll(a ^ b) >> 3; }
 
 struct TreeDesc {
   CtData* dyn_tree;
@@ -953,8 +933,8 @@ void Encoder::deflate_lazy() {
 }
 
 TDeflateResult Encoder::Run() {
-  if (level <= 2) result.FlagBits = TDeflateResult::kFlagFast;
-  else if (level >= 8) result.FlagBits = TDeflateResult::kFlagMaximum;
+  if (level <= 2) result.FlagBits = kFlagLevelFast;
+  else if (level >= 8) result.FlagBits = kFlagLevelMax;
   ct_init();
   lm_init();
   if (cfg.lazy) deflate_lazy();

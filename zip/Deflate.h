@@ -58,8 +58,6 @@ public:
 struct TDeflateResult {
   static constexpr uint16_t kMethodStored = 0;
   static constexpr uint16_t kMethodDeflated = 8;
-  static constexpr uint16_t kFlagMaximum = 0x0002;  // general purpose bit 1: levels 8-9
-  static constexpr uint16_t kFlagFast = 0x0004;     // general purpose bit 2: levels 0-2
 
   // 8, or 0 when the file was stored whole: the bytes written are then the source bytes.
   uint16_t Method = kMethodDeflated;
@@ -67,7 +65,7 @@ struct TDeflateResult {
   uint64_t UncompressedSize = 0;  // bytes ReadSource returned
   uint32_t Crc32 = 0;             // CRC-32 of those bytes (final value, complemented)
   uint16_t InternalAttributes = 1;  // 1 text, 0 binary
-  uint16_t FlagBits = 0;          // kFlagFast, kFlagMaximum or 0; set even when Method is 0
+  uint16_t FlagBits = 0;          // kFlagLevelFast, kFlagLevelMax (zip/ZipFormat.h) or 0; set even when Method is 0
 };
 
 // How the archive writer uses the encoder, once per entry:

@@ -5,17 +5,24 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/LittleEndian.h"
 #include "base/Streams.h"
+#include "zip/DeflateFormat.h"
 
 namespace {
 
-constexpr size_t kWindowSize = 32768;        // farthest distance a match may reach back
+using rfc1951::kCodeLenOrder;
+using rfc1951::kDistBase;
+using rfc1951::kDistExtra;
+using rfc1951::kLengthBase;
+using rfc1951::kLengthExtra;
+using rfc1951::kWindowSize;
 constexpr size_t kOutChunk = 128 * 1024;     // decoded bytes gathered before the sink sees them
-constexpr size_t kMaxMatch = 258;
+constexpr size_t kMaxMatch = rfc1951::kMaxMatch;
 constexpr size_t kOutSlack = kMaxMatch + 32; // room for a match started just before the limit,
                                              // plus the word copies' overrun
 constexpr size_t kInBufSize = 32 * 1024;
-constexpr unsigned kMaxCodeBits = 15;
+constexpr unsigned kMaxCodeBits = rfc1951::kMaxCodeBits;
 
 // The fast loop reads the input eight bytes at a time and needs at most 48 bits per symbol
 // (15 + 5 for a length, 15 + 13 for a distance), so one refill to 56+ bits covers a match.
@@ -42,18 +49,6 @@ constexpr size_t kLitTableSize = (1u << kLitBits) + 288 * (1u << (kMaxCodeBits -
 constexpr size_t kDistTableSize = (1u << kDistBits) + 32 * (1u << (kMaxCodeBits - kDistBits));
 constexpr size_t kCodeLenTableSize = 1u << kCodeLenBits;
 
-constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistBase[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                    33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
-                                    1025, 1537, 2049, 3073, 4097, 6145,  8193,  12289, 16385, 24577};
-constexpr uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-// Order in which a dynamic block sends the code-length code lengths.
-constexpr uint8_t kCodeLenOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-
 // What each symbol decodes to, without its code length.
 struct TSymbolInfo {
   uint32_t Lit[288];
@@ -75,14 +70,7 @@ const TSymbolInfo kSymbols;
 
 inline uint64_t Mask(unsigned n) { return (uint64_t(1) << n) - 1; }
 
-inline uint64_t Load64LE(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  v = __builtin_bswap64(v);
-#endif
-  return v;
-}
+inline uint64_t Load64LE(const uint8_t* p) { return GetU64(p); }
 
 [[noreturn]] __attribute__((noinline)) void Fail(const char* reason) {
   throw EInflateError(std::string(kInvalidDeflateStream) + reason);

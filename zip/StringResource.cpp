@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/LittleEndian.h"
 #include "platform/Resources.h"
 
 namespace {
@@ -23,7 +24,7 @@ std::string TS_StringResource::GetString(uint16_t key) const {
   // Walk the entries; a table cut short ends the walk like the end key does.
   size_t pos = 0;
   while (pos + 2 <= FSize) {
-    uint16_t k = uint16_t(FData[pos] | (FData[pos + 1] << 8));
+    uint16_t k = GetU16(FData + pos);
     if (k == 0 || pos + 3 > FSize) break;
     size_t len = FData[pos + 2];
     pos += 3;

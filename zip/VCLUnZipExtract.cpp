@@ -23,7 +23,6 @@
 namespace {
 
 constexpr size_t kInputBufferSize = 32780;
-constexpr uint16_t kFlagUtf8Names = 0x0800;
 
 // Short names of the compression methods 0 to 8, as the entry list shows them.
 const char* const kMethodNames[] = {"STOR", "SHR", "RED1", "RED2", "RED3", "RED4", "IMP", "TOK", "DEF"};

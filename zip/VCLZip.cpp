@@ -9,11 +9,11 @@
 #include <system_error>
 #include <vector>
 
+#include "base/Dialogs.h"
 #include "base/DosTime.h"
 #include "base/FileSystem.h"
 #include "base/Paths.h"
 #include "platform/TempFiles.h"
-#include "ui/Dialogs.h"
 #include "zip/Crc32.h"
 #include "zip/DirSearch.h"
 
@@ -38,16 +38,13 @@ bool IsPattern(const std::string& line) { return line.find_first_of("*?[]") != s
 // Creates folder + name exclusively (never following or reusing an existing entry); when the
 // name is taken, ".1", ".2", ... are appended. Returns the path of the new empty file.
 std::string CreateExclusiveFile(const std::string& folder, const std::string& name) {
-  for (int i = 0; i < 10000; ++i) {
-    std::string path = folder + name + (i == 0 ? std::string() : "." + std::to_string(i));
-    THandle h = FileCreateExclusive(path, 0600);
-    if (h != INVALID_HANDLE_VALUE) {
-      FileClose(h);
-      return path;
-    }
-    if (LastError() != EEXIST) break;
-  }
-  throw EFCreateError(folder + name);
+  std::string path;
+  THandle h = CreateFirstFreeFile(
+      [&](unsigned i) { return folder + name + (i == 0 ? std::string() : "." + std::to_string(i)); },
+      10000, 0600, path);
+  if (h == INVALID_HANDLE_VALUE) throw EFCreateError(folder + name);
+  FileClose(h);  // empty: nothing written can be lost
+  return path;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

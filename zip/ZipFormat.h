@@ -1,8 +1,9 @@
-// Zip record constants, the little-endian byte reader/writer and the bounds check used by
-// every piece of code that reads archive bytes.
+// Zip record constants and flags; the records' bytes go through the little-endian codec and
+// the bounds check of base/LittleEndian.h.
 #pragma once
 #include <cstdint>
 
+#include "base/LittleEndian.h"
 #include "base/Streams.h"
 
 constexpr uint32_t kLocalHeaderSignature = 0x04034B50;     // 30 bytes + name + extra + data
@@ -25,33 +26,12 @@ constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint16_t kFlagLevelMax = 0x0002;       // pack level 8 or 9
 constexpr uint16_t kFlagLevelFast = 0x0004;      // pack level 0, 1 or 2
 constexpr uint16_t kFlagDataDescriptor = 0x0008;
+constexpr uint16_t kFlagUtf8Names = 0x0800;      // name and comment are UTF-8
 
 constexpr uint16_t kInternalText = 1;
 constexpr uint16_t kInternalBinary = 0;
 constexpr uint16_t kInternalUnknown = 2;  // set before compressing; the encoder decides
 constexpr uint32_t kArchiveAttribute = 0x20;
-
-inline void PutU16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-inline void PutU32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-inline uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline uint32_t GetU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-// True when the range [offset, offset + length) lies inside [0, size). Every offset and length
-// taken from archive bytes goes through here before it is used; no overflow is possible for
-// the 64-bit file positions and 32-bit record fields of the format.
-inline bool InBounds(int64_t offset, int64_t length, int64_t size) {
-  return offset >= 0 && length >= 0 && size >= 0 && offset <= size && length <= size - offset;
-}
 
 // Reads until count bytes came or the stream ends; returns how many came.
 long ReadFully(TStream& stream, void* buffer, long count);

@@ -6,33 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <deque>
-
 #include "base/FileSystem.h"
 #include "base/Streams.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
-#include "ui/Dialogs.h"
 
 namespace {
-// Answers questions from a queue and records every box shown.
-class TFakeDialogs : public TDialogs {
-public:
-  std::deque<TAnswer> Answers;
-  std::vector<std::string> Shown;  // "ask:<text>" or "box:<icon>:<text>"
-  void MessageBox(const std::string&, const std::string& text, TMsgIcon icon) override {
-    Shown.push_back("box:" + std::to_string(int(icon)) + ":" + text);
-  }
-  TAnswer AskYesNo(const std::string&, const std::string& text, TMsgIcon) override {
-    Shown.push_back("ask:" + text);
-    TAnswer a = Answers.empty() ? TAnswer::Closed : Answers.front();
-    if (!Answers.empty()) Answers.pop_front();
-    return a;
-  }
-  bool InputBox(const std::string&, const std::string&, std::string&) override { return false; }
-  bool OpenFile(TFileDialogOptions&) override { return false; }
-  bool SaveFile(TFileDialogOptions&) override { return false; }
-};
-
 class TFakeProgress : public TCopyProgressView {
 public:
   std::vector<std::string> Calls;
@@ -51,7 +30,7 @@ protected:
     Copy.ProgressView = &ProgressView;
   }
   TTempDir Dir;
-  TFakeDialogs Dialogs;
+  TScriptedDialogs Dialogs;
   TFakeProgress ProgressView;
   TCopyFile Copy;
 };
@@ -178,9 +157,9 @@ TEST_F(CopyFileTest, NothingToCopy) {
     std::string from, to, onNotExists;
     std::vector<std::string> shown;
   } cases[] = {
-      {"missing source", Dir / "none", Dir / "dst", "Nothing to copy", {"box:0:Nothing to copy"}},
+      {"missing source", Dir / "none", Dir / "dst", "Nothing to copy", {"message||Nothing to copy"}},
       {"missing source, no message", Dir / "none", Dir / "dst", "", {}},
-      {"empty CopyTo", Dir.Write("src", "x"), "", "Nothing to copy", {"box:0:Nothing to copy"}},
+      {"empty CopyTo", Dir.Write("src", "x"), "", "Nothing to copy", {"message||Nothing to copy"}},
       {"missing source, missing folder", Dir / "none", Dir / "no/dst", "", {}},
   };
   for (const Case& c : cases) {
@@ -190,7 +169,7 @@ TEST_F(CopyFileTest, NothingToCopy) {
     Copy.CopyTo = c.to;
     Copy.OnNotExists = c.onNotExists;
     Copy.Execute();
-    EXPECT_EQ(Dialogs.Shown, c.shown);
+    EXPECT_EQ(Dialogs.Log(), c.shown);
     EXPECT_FALSE(FileExists(Dir / "dst"));
     EXPECT_TRUE(ProgressView.Calls.empty());
   }
@@ -198,21 +177,21 @@ TEST_F(CopyFileTest, NothingToCopy) {
 
 TEST_F(CopyFileTest, MissingDestinationFolder) {
   const std::string folder = Dir / "new/deep/";
-  const std::string question = "ask:Destination Directory " + folder +
+  const std::string question = "ask||Destination Directory " + folder +
                                " doesn't exists...\n\nDo you want to create the directory ?";
   Copy.CopyFrom = Dir.Write("src", "payload");
   Copy.CopyTo = folder + "dst";
   for (TAnswer answer : {TAnswer::No, TAnswer::Closed}) {
     Dialogs.Shown.clear();
-    Dialogs.Answers = {answer};
+    Dialogs.Answers = {TScriptedDialogs::Answer(answer)};
     Copy.Execute();
-    EXPECT_EQ(Dialogs.Shown, (std::vector<std::string>{question, "box:2:Process Aborted"}));
+    EXPECT_EQ(Dialogs.Log(), (std::vector<std::string>{question, "messagew||Process Aborted"}));
     EXPECT_FALSE(DirectoryExists(folder));
   }
   Dialogs.Shown.clear();
-  Dialogs.Answers = {TAnswer::Yes};
+  Dialogs.Answers = {TScriptedDialogs::Yes()};
   Copy.Execute();
-  EXPECT_EQ(Dialogs.Shown, (std::vector<std::string>{question}));
+  EXPECT_EQ(Dialogs.Log(), (std::vector<std::string>{question}));
   EXPECT_EQ(Dir.Read("new/deep/dst"), "payload");
 
   // Without a dialogs object the question cannot be asked: the copy fails loudly.

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "base/Exceptions.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/ui/FltkDriver.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
+#include "ui/Dialogs.h"
 #include "ui/Forms.h"
-#include "ui/ScriptedDialogs.h"
 #include "ui/Timer.h"
 
 namespace {
@@ -25,7 +26,7 @@ protected:
     Application.SetScreenPPI(0);
   }
   TScriptedDialogs dialogs;
-  TScriptedDialogsScope scope{dialogs};
+  TDialogsScope scope{dialogs};
 };
 
 TEST_F(ApplicationTest, FirstFormIsMainAndAFormCreatedWithoutOneBecomesIt) {

@@ -5,14 +5,15 @@
 
 #include <FL/fl_draw.H>
 
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/FltkDriver.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
+#include "ui/Dialogs.h"
 #include "ui/FileListBox.h"
 #include "ui/Forms.h"
 #include "ui/Memo.h"
-#include "ui/ScriptedDialogs.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(ControlsTest, FileListBoxListsMatchingFilesAndRejectsOthers) {
 
 TEST_F(ControlsTest, FileListBoxErrorReachesTheErrorBoxFromAHandler) {
   TScriptedDialogs dialogs;
-  TScriptedDialogsScope use(dialogs);
+  TDialogsScope use(dialogs);
   Application.Title = "Inkforge Wizard";
   auto* list = new TFileListBox(10, 10, 200, 150);
   form->end();
@@ -212,7 +213,7 @@ TEST_F(ControlsTest, PopupMenuRunsTheChosenItem) {
   EXPECT_EQ(saved, 1);
   // An exception in an item reaches the error box, not the caller.
   TScriptedDialogs dialogs;
-  TScriptedDialogsScope use(dialogs);
+  TDialogsScope use(dialogs);
   menu.Add("Broken", [] { throw EFCreateError("/ro/report.txt"); });
   menu.Click(1);
   ASSERT_EQ(dialogs.Shown.size(), 1u);

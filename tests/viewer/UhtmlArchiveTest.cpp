@@ -38,7 +38,7 @@ struct TInkfolio {
 struct TRealRun {
   TTempDir tmpdir;
   TFakeView view;
-  TFakeDialogs dialogs;
+  TScriptedDialogs dialogs;
   std::unique_ptr<Tfhtml> form;
   std::string extractDir;
   TRealRun(const std::string& exe, const TFakeBrowser& browser) {
@@ -61,8 +61,7 @@ TEST(TfhtmlWithReader, PagesReachTheBrowserAndNothingRemains) {
   TInkfolio ink("", "pw", "Open?");
   TFakeBrowser browser(0.3);
   TRealRun run(ink.exe, browser);
-  run.dialogs.Answers = {TAnswer::Yes};
-  run.dialogs.Inputs = {{true, "pw"}};
+  run.dialogs.Answers = {TScriptedDialogs::Yes(), TScriptedDialogs::Ok("pw")};
   run.Run();
   EXPECT_EQ(browser.Args(), "--new-window\nfile://" + run.extractDir + "/index.htm\n");
   EXPECT_EQ(browser.Seen(), "index.htm\nnotes.txt\nstyle.css\n");
@@ -77,10 +76,10 @@ TEST(TfhtmlWithReader, WrongPasswordLeavesNoPageExtracted) {
   TFakeBrowser browser(0.3);
   TRealRun run(ink.exe, browser);
   bool pageSeen = false;
-  run.dialogs.OnShow = [&](const std::string&) {
+  run.dialogs.OnShow = [&](const TScriptedDialogs::TShown&) {
     pageSeen = pageSeen || FileExists(run.form->ExtractDir + "/index.htm");
   };
-  run.dialogs.Inputs = {{true, "PW"}};
+  run.dialogs.Answers = {TScriptedDialogs::Ok("PW")};
   run.Run();
   EXPECT_FALSE(pageSeen);
   EXPECT_FALSE(browser.Ran());
@@ -110,7 +109,7 @@ TEST(TfhtmlWithReader, ForeignDamagedOrMissingArchivesAreReported) {
     TRealRun run(ink.exe, browser);
     run.Run();
     ASSERT_EQ(run.dialogs.Shown.size(), 1u);
-    EXPECT_EQ(run.dialogs.Shown[0].substr(0, c.expectedStart.size()), c.expectedStart);
+    EXPECT_EQ(run.dialogs.Log()[0].substr(0, c.expectedStart.size()), c.expectedStart);
     EXPECT_FALSE(browser.Ran());
     EXPECT_TRUE(run.tmpdir.List().empty());
   }

@@ -79,7 +79,7 @@ struct TViewerRun {
   TTempDir tmp;          // holds the fake executable
   TTempDir tmpdir;       // $TMPDIR of the viewer
   TFakeView view;
-  TFakeDialogs dialogs;
+  TScriptedDialogs dialogs;
   TTableUnZip* reader = nullptr;
   std::unique_ptr<Tfhtml> form;
   std::string exeBytes;
@@ -158,26 +158,26 @@ TEST(Tfhtml, PromptsDecideWhetherThePagesAreShown) {
   struct Case {
     const char* name;
     std::string prompt, password;
-    std::vector<TAnswer> answers;
-    std::vector<std::pair<bool, std::string>> inputs;
+    std::vector<TScriptedDialogs::TAnswerSpec> answers;  // the question's, then the password's
     bool shown;
     std::vector<std::string> dialogs;
   };
+  using D = TScriptedDialogs;
   const std::string ask = "ask|My Pages|Read on?";
   const std::string input = "input|Password protection|Please enter the password :";
   const std::string wrong =
       "message!|Erreur|Password incorrect. You may be not allowed to access to this Inkfolio.";
   const Case cases[] = {
-      {"confirmation refused", "Read on?", kMarker, {TAnswer::No}, {}, false, {ask}},
-      {"confirmation accepted", "Read on?", kMarker, {TAnswer::Yes}, {}, true, {ask}},
-      {"confirmation closed counts as yes", "Read on?", kMarker, {TAnswer::Closed}, {}, true, {ask}},
-      {"right password", kMarker, "Se\xE7ret", {}, {{true, "Se\xC3\xA7ret"}}, true, {input}},
-      {"wrong password", kMarker, "Secret", {}, {{true, "secret"}}, false, {input, wrong}},
-      {"cancelled password", kMarker, "Secret", {}, {{false, "Secret"}}, false, {input, wrong}},
-      {"empty password line, empty answer", kMarker, "", {}, {{true, ""}}, true, {input}},
-      {"empty password line, cancelled", kMarker, "", {}, {{false, "x"}}, true, {input}},
-      {"both, refused first", "Read on?", "pw", {TAnswer::No}, {}, false, {ask}},
-      {"both, then right", "Read on?", "pw", {TAnswer::Yes}, {{true, "pw"}}, true, {ask, input}},
+      {"confirmation refused", "Read on?", kMarker, {D::No()}, false, {ask}},
+      {"confirmation accepted", "Read on?", kMarker, {D::Yes()}, true, {ask}},
+      {"confirmation closed counts as yes", "Read on?", kMarker, {D::Closed()}, true, {ask}},
+      {"right password", kMarker, "Se\xE7ret", {D::Ok("Se\xC3\xA7ret")}, true, {input}},
+      {"wrong password", kMarker, "Secret", {D::Ok("secret")}, false, {input, wrong}},
+      {"cancelled password", kMarker, "Secret", {D::Cancel()}, false, {input, wrong}},
+      {"empty password line, empty answer", kMarker, "", {D::Ok("")}, true, {input}},
+      {"empty password line, cancelled", kMarker, "", {D::Cancel()}, true, {input}},
+      {"both, refused first", "Read on?", "pw", {D::No()}, false, {ask}},
+      {"both, then right", "Read on?", "pw", {D::Yes(), D::Ok("pw")}, true, {ask, input}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,9 +186,8 @@ TEST(Tfhtml, PromptsDecideWhetherThePagesAreShown) {
                            kMarker}),
                    &browser);
     run.dialogs.Answers.assign(c.answers.begin(), c.answers.end());
-    run.dialogs.Inputs.assign(c.inputs.begin(), c.inputs.end());
     run.Run();
-    EXPECT_EQ(run.dialogs.Shown, c.dialogs);
+    EXPECT_EQ(run.dialogs.Log(), c.dialogs);
     EXPECT_EQ(browser.Ran(), c.shown);
     EXPECT_EQ(run.reader->Runs.size(), c.shown ? 2u : 1u);  // refused: no page extracted
     EXPECT_TRUE(run.view.Terminated);
@@ -199,10 +198,9 @@ TEST(Tfhtml, PromptsDecideWhetherThePagesAreShown) {
 TEST(Tfhtml, MissingScriptLinesReadAsEmptyAndCountAsSet) {
   TFakeBrowser browser(0.3);
   TViewerRun run(Script({"anything", "Short"}), &browser);
-  run.dialogs.Answers = {TAnswer::Yes};
-  run.dialogs.Inputs = {{true, ""}};
+  run.dialogs.Answers = {TScriptedDialogs::Yes(), TScriptedDialogs::Ok("")};
   run.Run();
-  EXPECT_EQ(run.dialogs.Shown,
+  EXPECT_EQ(run.dialogs.Log(),
             (std::vector<std::string>{"ask|Short|", "input|Password protection|Please enter the password :",
                                       "message|Short|"}));
   EXPECT_EQ(browser.Args(), "--new-window\nfile://" + run.extractDir + "/\n");
@@ -213,9 +211,9 @@ TEST(Tfhtml, FinishedMessageFollowsTheBrowserAndPagesStayUntilThen) {
   TFakeBrowser browser(0.5);
   TViewerRun run(Script({"h", "Title", kMarker, "index.htm", "t", kMarker, "Bye now"}), &browser);
   bool pagesPresent = false;
-  run.dialogs.OnShow = [&](const std::string&) { pagesPresent = FileExists(run.extractDir + "/index.htm"); };
+  run.dialogs.OnShow = [&](const TScriptedDialogs::TShown&) { pagesPresent = FileExists(run.extractDir + "/index.htm"); };
   run.Run();
-  EXPECT_EQ(run.dialogs.Shown, std::vector<std::string>{"message|Title|Bye now"});
+  EXPECT_EQ(run.dialogs.Log(), std::vector<std::string>{"message|Title|Bye now"});
   EXPECT_TRUE(pagesPresent);
   EXPECT_TRUE(run.NothingLeft());
 }
@@ -225,11 +223,11 @@ TEST(Tfhtml, BrowserThatEndsAtOnceKeepsThePagesUntilTheUserIsDone) {
   TViewerRun run(kPlainScript, &browser);
   run.form->QuickExitSeconds = 10;
   bool pagesPresent = false;
-  run.dialogs.OnShow = [&](const std::string&) { pagesPresent = FileExists(run.extractDir + "/pic.png"); };
+  run.dialogs.OnShow = [&](const TScriptedDialogs::TShown&) { pagesPresent = FileExists(run.extractDir + "/pic.png"); };
   run.Run();
   EXPECT_TRUE(browser.Ran());
   ASSERT_EQ(run.dialogs.Shown.size(), 1u);
-  EXPECT_EQ(run.dialogs.Shown[0], std::string("messagei|My Pages|") + viewer::kPagesOpenInBrowser);
+  EXPECT_EQ(run.dialogs.Log()[0], std::string("messagei|My Pages|") + viewer::kPagesOpenInBrowser);
   EXPECT_TRUE(pagesPresent);
   EXPECT_TRUE(run.NothingLeft());
 }
@@ -238,7 +236,7 @@ TEST(Tfhtml, NoBrowserFallsBackToTheOpenerOrSaysSo) {
   {
     TViewerRun run(kPlainScript);
     run.Run();
-    EXPECT_EQ(run.dialogs.Shown, std::vector<std::string>{std::string("message!|My Pages|") + viewer::kNoBrowser});
+    EXPECT_EQ(run.dialogs.Log(), std::vector<std::string>{std::string("message!|My Pages|") + viewer::kNoBrowser});
     EXPECT_TRUE(run.view.Terminated);
     EXPECT_TRUE(run.NothingLeft());
   }
@@ -287,10 +285,10 @@ TEST(Tfhtml, ExtractionFailuresAreShownAndCleanedUp) {
     run.Run();
     ASSERT_EQ(run.dialogs.Shown.size(), 1u);
     if (c.expected.empty()) {
-      EXPECT_EQ(run.dialogs.Shown[0].substr(0, 59),
+      EXPECT_EQ(run.dialogs.Log()[0].substr(0, 59),
                 "message!|Erreur de l'application|Ne peut ouvrir le fichier ");
     } else {
-      EXPECT_EQ(run.dialogs.Shown[0], c.expected);
+      EXPECT_EQ(run.dialogs.Log()[0], c.expected);
     }
     EXPECT_FALSE(browser.Ran());
     EXPECT_TRUE(run.view.Terminated);

@@ -1,4 +1,4 @@
-// Stand-ins for the viewer's window, dialogs and archive reader, recording what was asked.
+// Stand-ins for the viewer's window and archive reader, recording what was asked.
 #pragma once
 #include <deque>
 #include <functional>
@@ -10,45 +10,8 @@
 
 #include "base/FileSystem.h"
 #include "base/Streams.h"
-#include "ui/Dialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "viewer/uhtml.h"
-
-// Dialogs answering from queues; every dialog shown is recorded as "kind|caption|text".
-class TFakeDialogs : public TDialogs {
-public:
-  std::deque<TAnswer> Answers;
-  std::deque<std::pair<bool, std::string>> Inputs;  // (OK pressed, typed text)
-  std::vector<std::string> Shown;
-  std::function<void(const std::string&)> OnShow;   // lets a test look around meanwhile
-
-  void MessageBox(const std::string& caption, const std::string& text, TMsgIcon icon) override {
-    Record("message" + std::string(icon == TMsgIcon::Error ? "!" : icon == TMsgIcon::None ? "" : "i") +
-           "|" + caption + "|" + text);
-  }
-  TAnswer AskYesNo(const std::string& caption, const std::string& text, TMsgIcon) override {
-    Record("ask|" + caption + "|" + text);
-    if (Answers.empty()) throw std::logic_error("unexpected question");
-    TAnswer a = Answers.front();
-    Answers.pop_front();
-    return a;
-  }
-  bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) override {
-    Record("input|" + caption + "|" + prompt);
-    if (Inputs.empty()) throw std::logic_error("unexpected input box");
-    auto in = Inputs.front();
-    Inputs.pop_front();
-    if (in.first) value = in.second;
-    return in.first;
-  }
-  bool OpenFile(TFileDialogOptions&) override { return false; }
-  bool SaveFile(TFileDialogOptions&) override { return false; }
-
-private:
-  void Record(const std::string& s) {
-    Shown.push_back(s);
-    if (OnShow) OnShow(s);
-  }
-};
 
 class TFakeView : public TfhtmlView {
 public:

@@ -12,6 +12,7 @@
 #include "base/Exceptions.h"
 #include "base/FileSystem.h"
 #include "base/Streams.h"
+#include "tests/support/FaultInjector.h"
 #include "tests/support/TempDir.h"
 #include "wizard/BuildScript.h"
 #include "wizard/InkfolioBuilder.h"
@@ -287,6 +288,91 @@ TEST_F(InkfolioBuilderTest, UsersOwnFilesComeBackAfterSuccessAndWhenStoppedMidwa
                             [](const std::string& n) { return n.find(".inkforge-kept") != std::string::npos; }),
               0);
   }
+}
+
+// The file system fails half-way (disk full, I/O error): the build raises, removes the
+// incomplete target and its temporary files, and gives the user's own files back.
+TEST_F(InkfolioBuilderTest, FileSystemFaultsLeaveNoPartialTarget) {
+  const std::string writeError = "Erreur d'écriture du flux";
+  struct Case {
+    const char* name;
+    TFault fault;
+    std::string message;  // the start of the error's text ("" when any stream error will do)
+  } cases[] = {
+      {"a write of the archive fails while zipping", {TFileOp::Write, 2, ENOSPC, "KTEMP.ZIP"}, ""},
+      {"the disk stays full while zipping", {TFileOp::Write, 1, ENOSPC, "KTEMP.ZIP", true}, ""},
+      {"the archive's close fails", {TFileOp::Close, 1, EIO, "KTEMP.ZIP"}, writeError},
+      {"the script cannot be written", {TFileOp::Write, 1, ENOSPC, "INKFORGE.IFX"}, writeError},
+      {"the script's close fails", {TFileOp::Close, 1, EIO, "INKFORGE.IFX"}, writeError},
+      {"the archive cannot be read back", {TFileOp::Read, 1, EIO, "KTEMP.ZIP"}, "Erreur de lecture du flux"},
+      {"a write fails while appending", {TFileOp::Write, 2, EIO, "out/site"}, writeError},
+      {"the target's close fails after appending", {TFileOp::Close, 2, EIO, "out/site"}, writeError},
+      {"the viewer's copy cannot be written", {TFileOp::Write, 1, ENOSPC, "out/site"}, "Erreur E/S 28"},
+      {"the user's script cannot be moved aside", {TFileOp::Rename, 1, EACCES, "INKFORGE.IFX"},
+       "Erreur E/S 13: cannot move " + pages + "/INKFORGE.IFX aside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.Calls.clear();
+    dir.Write("pages/INKFORGE.IFX", "the user's own");
+    dir.Write("out/KTEMP.ZIP", "the user's own zip");
+    auto b = Builder();
+    b->RemoveIncompleteTarget = true;
+    {
+      TFaultInjector faults;
+      faults.Add(c.fault);
+      try {
+        b->ticTimer();
+        ADD_FAILURE() << "the build did not fail";
+      } catch (const Exception& e) {
+        if (c.message.empty()) {
+          EXPECT_NE(dynamic_cast<const EStreamError*>(&e), nullptr) << e.what();
+        } else {
+          EXPECT_EQ(std::string(e.what()).find(c.message), 0u) << e.what();
+        }
+      }
+      EXPECT_GE(faults.Fired(), 1);
+    }
+    EXPECT_FALSE(b->Complete());
+    EXPECT_FALSE(FileExists(settings.TargetFile)) << "a partial target stayed";
+    EXPECT_EQ(std::vector<std::string>(view.Calls.end() - 2, view.Calls.end()),
+              (std::vector<std::string>{"LED3", "clic on"}));
+    EXPECT_EQ(dir.Read("pages/INKFORGE.IFX"), "the user's own");
+    EXPECT_EQ(dir.Read("out/KTEMP.ZIP"), "the user's own zip");
+    DeleteFile(pages + "/INKFORGE.IFX");
+    DeleteFile(dir / "out/KTEMP.ZIP");
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
+}
+
+// The last rename of a build puts the user's INKFORGE.IFX back; when it fails, the whole
+// Inkfolio stays but the build says where the user's file waits instead of reporting success.
+TEST_F(InkfolioBuilderTest, AFileThatCannotBePutBackIsReported) {
+  dir.Write("pages/INKFORGE.IFX", "the user's own");
+  auto b = Builder();
+  b->RemoveIncompleteTarget = true;
+  std::string message;
+  {
+    TFaultInjector faults;
+    faults.Add(TFault(TFileOp::Rename, 2, EACCES, "INKFORGE.IFX", true));
+    try {
+      b->ticTimer();
+    } catch (const Exception& e) {
+      message = e.what();
+    }
+  }
+  EXPECT_TRUE(b->Complete());
+  EXPECT_EQ(FileSizeOf(settings.TargetFile), b->ViewerSize() + b->ArchiveSize());
+  std::vector<std::string> kept;
+  for (const auto& name : dir.List())
+    if (name.find("/.inkforge-kept-") != std::string::npos && name.find("/INKFORGE.IFX") != std::string::npos)
+      kept.push_back(name);
+  ASSERT_EQ(kept.size(), 1u) << message;
+  EXPECT_EQ(dir.Read(kept[0]), "the user's own");
+  EXPECT_EQ(message, "The Inkfolio was written, but your own file could not be put back; it is kept as " +
+                         (dir / kept[0]) + ".");
+  EXPECT_FALSE(FileExists(pages + "/INKFORGE.IFX")) << "the script stayed";
+  EXPECT_FALSE(FileExists(dir / "out/KTEMP.ZIP"));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/Exceptions.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
-#include "tests/wizard/FakeDialogs.h"
 #include "wizard/ProjectFile.h"
 
 namespace {
@@ -68,7 +68,7 @@ protected:
 
   TTempDir dir;
   std::string pages;
-  TFakeDialogs dialogs;
+  TScriptedDialogs dialogs;
 };
 
 TEST_F(ProjectFileTest, SaveWritesNineCrLfLines) {
@@ -117,7 +117,7 @@ TEST_F(ProjectFileTest, RoundTripKeepsValuesAndWidgetStates) {
 
     TWizardModel loaded;
     EXPECT_TRUE(LoadProject(loaded.Fields, dir / "p.ifp", dialogs));
-    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_TRUE(dialogs.Shown.empty());
     ProjectSettings a = ReadSettings(saved.Fields), b = ReadSettings(loaded.Fields);
     EXPECT_EQ(b.Title, a.Title);
     EXPECT_EQ(b.Prompt, a.Prompt);
@@ -177,7 +177,7 @@ TEST_F(ProjectFileTest, EveryKindOfLineEndLoadsAlike) {
     EXPECT_FALSE(s.FinishedMessage.has_value());
     EXPECT_EQ(s.TargetFile, "t.exe");
   }
-  EXPECT_TRUE(dialogs.Messages.empty());
+  EXPECT_TRUE(dialogs.Shown.empty());
 }
 
 TEST_F(ProjectFileTest, WrongHeaderIsRefusedWithFieldsUnchanged) {
@@ -190,12 +190,12 @@ TEST_F(ProjectFileTest, WrongHeaderIsRefusedWithFieldsUnchanged) {
     ProjectSettings before = ReadSettings(m.Fields);
     ChoiceState promptBefore = StateOf(m.Fields.Prompt);
     WriteProject({header, "New", "#", "#", pages, "about.html", "#", "#", "new.exe"});
-    dialogs.Messages.clear();
+    dialogs.Shown.clear();
     EXPECT_FALSE(LoadProject(m.Fields, dir / "p.ifp", dialogs));
-    ASSERT_EQ(dialogs.Messages.size(), 1u);
-    EXPECT_EQ(dialogs.Messages[0].Text, "This file is not an Inkforge Wizard project !");
-    EXPECT_EQ(dialogs.Messages[0].Caption, kTitle);
-    EXPECT_EQ(dialogs.Messages[0].Icon, TMsgIcon::None);
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].Text, "This file is not an Inkforge Wizard project !");
+    EXPECT_EQ(dialogs.Shown[0].Caption, kTitle);
+    EXPECT_EQ(dialogs.Shown[0].Icon, TMsgIcon::None);
     ProjectSettings after = ReadSettings(m.Fields);
     EXPECT_EQ(after.Title, before.Title);
     EXPECT_EQ(after.DefaultPage, before.DefaultPage);
@@ -215,7 +215,7 @@ TEST_F(ProjectFileTest, MissingFolderIsToldAndEmptied) {
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"The directory " + gone +
                                                       " does not exist. You will be going to "
                                                       "select another path"});
-  EXPECT_EQ(dialogs.Messages[0].Caption, kTitle);
+  EXPECT_EQ(dialogs.Shown[0].Caption, kTitle);
   EXPECT_EQ(m.rep.Text(), "");
   EXPECT_EQ(m.fichiers.FileName(), "other.htm");
   EXPECT_EQ(m.fichier.Text(), "t.exe");
@@ -237,7 +237,7 @@ TEST_F(ProjectFileTest, MissingDefaultPageEndsLoadingAfterLineSix) {
     m.passe.SetText("old pw");
     m.Fields.AccessPassword.SelectYes(true);
     m.fichier.SetText("old.exe");
-    dialogs.Messages.clear();
+    dialogs.Shown.clear();
     WriteProject({"Inkforge Wizard project", "New title", "Q", "#", c.folder, c.page, "#",
                   "Bye", "new.exe"});
     try {
@@ -246,7 +246,7 @@ TEST_F(ProjectFileTest, MissingDefaultPageEndsLoadingAfterLineSix) {
     } catch (const EInvalidFileName& e) {
       EXPECT_EQ(std::string(e.what()), "Nom de fichier incorrect - " + c.page);
     }
-    EXPECT_EQ(dialogs.Messages.size(), c.messages);
+    EXPECT_EQ(dialogs.Shown.size(), c.messages);
     // Lines 2 to 5 applied...
     EXPECT_EQ(m.Titre.Text(), "New title");
     EXPECT_EQ(StateOf(m.Fields.Prompt), PresentAfterLoad("Q"));

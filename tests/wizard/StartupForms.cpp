@@ -15,7 +15,8 @@
 #include "tests/ui/FltkDriver.h"
 #include "tests/widgets/DirTreeFakes.h"
 #include "ui/Application.h"
-#include "ui/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "ui/Dialogs.h"
 #include "wizard/Startup.h"
 #include "wizard/ufabout.h"
 #include "wizard/ufrep.h"
@@ -78,7 +79,7 @@ protected:
 
   TTempDir tmp;
   TScriptedDialogs dialogs;
-  TScriptedDialogsScope scope{dialogs};
+  TDialogsScope scope{dialogs};
 
 private:
   std::string FOldTmp;

@@ -15,8 +15,8 @@
 
 #include "base/FileSystem.h"
 #include "base/Streams.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
-#include "tests/wizard/FakeDialogs.h"
 #include "zip/VCLZip.h"
 
 namespace {
@@ -544,13 +544,13 @@ TEST(VCLZip, DisposeDeletesSourcesUnlessSkipped) {
 }
 
 TEST(VCLZip, ZipNameAndStoreVolumesProperties) {
-  TFakeDialogs dialogs;
+  TScriptedDialogs dialogs;
   TVCLZip zip;
   zip.FileDialogs = &dialogs;
-  dialogs.FileNames.push_back("/data/Chosen.zip");
+  dialogs.Answers.push_back(TScriptedDialogs::Ok("/data/Chosen.zip"));
   zip.SetZipName("/nonexistent/?");
   EXPECT_EQ(zip.ZipName(), "/data/Chosen.zip");
-  dialogs.FileNames.push_back("");
+  dialogs.Answers.push_back(TScriptedDialogs::Cancel());
   try {
     zip.SetZipName("/tmp/x?");
     ADD_FAILURE() << "no exception";

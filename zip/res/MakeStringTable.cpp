@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "base/LittleEndian.h"
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: MakeStringTable MESSAGES.txt OUT.bin\n";
@@ -34,8 +36,9 @@ int main(int argc, char** argv) {
       std::cerr << argv[1] << ":" << lineNo << ": bad entry (key 1..65535, unique; text <= 255 bytes)\n";
       return 1;
     }
-    out += char(key & 0xFF);
-    out += char(key >> 8);
+    uint8_t keyBytes[2];
+    PutU16(keyBytes, uint16_t(key));
+    out.append(reinterpret_cast<const char*>(keyBytes), 2);
     out += char(text.size());
     out += text;
   }

@@ -1,19 +1,20 @@
-// A TDialogs for tests: answers from a queue and records every dialog shown. Install it
-// with TScriptedDialogsScope (restores the previous dialogs on scope exit).
+// The dialogs of every test: answers from a queue and records every dialog shown. Pass it
+// where a TDialogs is asked for, or install it for the whole program with TDialogsScope
+// (ui/Dialogs.h).
 //
 //   TScriptedDialogs d;
-//   TScriptedDialogsScope use(d);
 //   d.Answers.push_back(TScriptedDialogs::Yes());
 //   ... code under test ...
 //   ASSERT_EQ(d.Shown.size(), 1u);
 //   EXPECT_EQ(d.Shown[0].Text, "Do you wish to close Inkforge Wizard ?");
 #pragma once
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "ui/Dialogs.h"
+#include "base/Dialogs.h"
 
 class TScriptedDialogs : public TDialogs {
 public:
@@ -40,25 +41,34 @@ public:
   static TAnswerSpec Closed() { return {false, TAnswer::Closed, {}}; }
   static TAnswerSpec Ok(const std::string& text = {}) { return {true, TAnswer::Yes, text}; }
   static TAnswerSpec Cancel() { return {false, TAnswer::No, {}}; }
+  static TAnswerSpec Answer(TAnswer a) { return a == TAnswer::Yes ? Yes() : a == TAnswer::No ? No() : Closed(); }
 
   // Answers for questions, input boxes and file dialogs, in order; message boxes take none.
-  // A question asked with the queue empty throws std::logic_error (the test forgot one),
-  // unless DefaultAnswer is set.
+  // A dialog met with the queue empty throws std::logic_error (the test forgot one), unless
+  // DefaultAnswer is set.
   std::deque<TAnswerSpec> Answers;
   bool HasDefault = false;
   TAnswerSpec DefaultAnswer;
   std::vector<TShown> Shown;
+  // Called as each dialog is shown, before it is answered: lets a test look around.
+  std::function<void(const TShown&)> OnShow;
+
+  // Answers every dialog that finds the queue empty with a.
+  void SetDefault(const TAnswerSpec& a) {
+    HasDefault = true;
+    DefaultAnswer = a;
+  }
 
   void MessageBox(const std::string& caption, const std::string& text, TMsgIcon icon) override {
-    Shown.push_back({TKind::Message, caption, text, icon, {}, {}});
+    Show({TKind::Message, caption, text, icon, {}, {}});
   }
   TAnswer AskYesNo(const std::string& caption, const std::string& text, TMsgIcon icon) override {
-    Shown.push_back({TKind::YesNo, caption, text, icon, {}, {}});
+    Show({TKind::YesNo, caption, text, icon, {}, {}});
     return Next().YesNo;
   }
   bool InputBox(const std::string& caption, const std::string& prompt,
                 std::string& value) override {
-    Shown.push_back({TKind::Input, caption, prompt, TMsgIcon::NoIcon, value, {}});
+    Show({TKind::Input, caption, prompt, TMsgIcon::NoIcon, value, {}});
     const TAnswerSpec a = Next();
     if (!a.Accept) return false;
     value = a.Text.substr(0, 255);
@@ -73,8 +83,26 @@ public:
     for (const TShown& s : Shown) t.push_back(s.Text);
     return t;
   }
+  // The shown dialogs as "kind|caption|text", a message box's kind marked with its icon:
+  // "message" (none), "messagei", "messagew", "message!" (error), "message?"; then "ask",
+  // "input", "open", "save".
+  std::vector<std::string> Log() const {
+    static const char* const kKinds[] = {"message", "ask", "input", "open", "save"};
+    static const char* const kMarks[] = {"", "i", "w", "!", "?"};
+    std::vector<std::string> out;
+    for (const TShown& s : Shown) {
+      std::string kind = kKinds[int(s.Kind)];
+      if (s.Kind == TKind::Message) kind += kMarks[int(s.Icon)];
+      out.push_back(kind + "|" + s.Caption + "|" + s.Text);
+    }
+    return out;
+  }
 
 private:
+  void Show(const TShown& shown) {
+    Shown.push_back(shown);
+    if (OnShow) OnShow(Shown.back());
+  }
   TAnswerSpec Next() {
     if (Answers.empty()) {
       if (HasDefault) return DefaultAnswer;
@@ -86,22 +114,10 @@ private:
     return a;
   }
   bool File(TKind kind, TFileDialogOptions& options) {
-    Shown.push_back({kind, options.Title, options.Title, TMsgIcon::NoIcon, {}, options});
+    Show({kind, options.Title, options.Title, TMsgIcon::NoIcon, {}, options});
     const TAnswerSpec a = Next();
     if (!a.Accept) return false;
     options.FileName = a.Text;
     return true;
   }
-};
-
-// Installs a TDialogs for the life of the scope.
-class TScriptedDialogsScope {
-public:
-  explicit TScriptedDialogsScope(TDialogs& d) : Previous_(&Dialogs()) { SetDialogs(&d); }
-  ~TScriptedDialogsScope() { SetDialogs(Previous_); }
-  TScriptedDialogsScope(const TScriptedDialogsScope&) = delete;
-  TScriptedDialogsScope& operator=(const TScriptedDialogsScope&) = delete;
-
-private:
-  TDialogs* Previous_;
 };

@@ -1,5 +1,5 @@
 // The copier's progress form.
-#include "widgets/prgform.h"
+#include "wizard/prgform.h"
 
 #include <FL/Fl.H>
 
@@ -18,24 +18,24 @@ TProgformView::~TProgformView() { Hide(); }
 
 void TProgformView::Show(const std::string& caption, const std::string& label) {
   Hide();
-  Form_ = Application.CreateForm<Tprogform>();
-  Form_->SetCaption(caption);
-  Form_->LFilename->SetCaption(label);
-  Form_->Show();
-  Form_->wait_for_expose();
+  FForm = Application.CreateForm<Tprogform>();
+  FForm->SetCaption(caption);
+  FForm->LFilename->SetCaption(label);
+  FForm->Show();
+  FForm->wait_for_expose();
   Fl::flush();
 }
 
 void TProgformView::SetPosition(int percent) {
-  if (!Form_) return;
-  Form_->ProgressBar1->SetPosition(percent);
-  Form_->redraw();
+  if (!FForm) return;
+  FForm->ProgressBar1->SetPosition(percent);
+  FForm->redraw();
   Fl::flush();  // painted at once; no input is taken while the copy runs
 }
 
 void TProgformView::Hide() {
-  if (!Form_) return;
-  Form_->hide();
-  delete Form_;
-  Form_ = nullptr;
+  if (!FForm) return;
+  FForm->hide();
+  delete FForm;
+  FForm = nullptr;
 }

@@ -7,10 +7,11 @@
 #include <FL/x.H>
 
 #include "base/FileSystem.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "ui/Application.h"
-#include "ui/ScriptedDialogs.h"
-#include "widgets/prgform.h"
+#include "ui/Dialogs.h"
+#include "wizard/prgform.h"
 
 namespace {
 

@@ -23,8 +23,8 @@ public:
   void Show(const std::string& caption, const std::string& label) override;
   void SetPosition(int percent) override;
   void Hide() override;
-  Tprogform* Form() const { return Form_; }
+  Tprogform* Form() const { return FForm; }
 
 private:
-  Tprogform* Form_ = nullptr;
+  Tprogform* FForm = nullptr;
 };
