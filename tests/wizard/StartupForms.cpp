@@ -15,6 +15,7 @@
 #include "tests/ui/FltkDriver.h"
 #include "tests/widgets/DirTreeFakes.h"
 #include "ui/Application.h"
+#include "tests/support/FaultInjector.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/Dialogs.h"
 #include "wizard/Startup.h"
@@ -392,6 +393,31 @@ TEST_F(ProgramTest, CreateANewOneGivesAFreshWizardWindowAsMainWindow) {
   EXPECT_EQ(RunWizardProgram(options), 0);
   EXPECT_EQ(wizards.size(), 2u);
   EXPECT_TRUE(tmp.List().empty());
+}
+
+TEST_F(ProgramTest, AStoreThatCannotBeRestoredIsReportedAndLeavesNothing) {
+  struct Case {
+    const char* name;
+    const char* path;  // what the failing write goes to
+  } cases[] = {{"the viewer", ".exe"}, {"the about sound", ".wav"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Application.Reset();
+    dialogs.Shown.clear();
+    options.CreateWizard = [](const TStartupForms&) -> TForm* {
+      ADD_FAILURE() << "no wizard window after a failed start";
+      return nullptr;
+    };
+    TFaultInjector faults;
+    faults.Add(TFault(TFileOp::Write, 1, ENOSPC, c.path, true));
+    EXPECT_EQ(RunWizardProgram(options), 1);
+    EXPECT_EQ(faults.Fired(), 1);
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].Caption, "Inkforge Wizard");
+    EXPECT_EQ(dialogs.Shown[0].Text, "Erreur d'\xC3\xA9" "criture du flux") << "the framework's write error";
+    EXPECT_TRUE(Application.Forms().empty());
+    EXPECT_TRUE(tmp.List().empty()) << "the partly restored file is deleted";
+  }
 }
 
 }  // namespace
