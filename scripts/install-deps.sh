@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick           # GUI tests and screenshots
   zip unzip p7zip-full python3                       # archive oracles
   file binutils                                      # build checks of the viewer
+  dpkg-dev desktop-file-utils shared-mime-info librsvg2-bin  # the .deb and its desktop files
 )
 
 missing=()
