@@ -2,6 +2,7 @@
 #include "wizard/Startup.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 
 #include "platform/InterruptFlag.h"
 #include "ui/Application.h"
@@ -14,12 +15,16 @@
 namespace {
 
 constexpr const char* kTitle = "Inkforge Wizard";
+// The windows' X class: the desktop entry's StartupWMClass, so that the desktop shows them
+// under the program's own icon and name.
+constexpr const char* kWindowClass = "inkforge";
 constexpr unsigned kSignalPoll = 100;  // milliseconds between looks for a termination signal
 
 }  // namespace
 
 int RunWizardProgram(const TStartupOptions& options) {
   InstallInterruptFlag();
+  Fl_Window::default_xclass(kWindowClass);
   TStartupForms forms;
   try {
     auto* splash = Application.CreateForm<Tfsplash>();  // the first form: the main window

@@ -344,6 +344,7 @@ TEST_F(ProgramTest, WindowsComeInTheirOrderAndTheWizardAbout3SecondsAfterStart) 
       }
     }
     EXPECT_EQ(Application.Title, "Inkforge Wizard");
+    EXPECT_STREQ(splash->xclass(), "inkforge") << "the desktop entry's StartupWMClass";
     splash->OnDestroy = [&] { splashGone = since(); };
   });
   // Then the wizard window alone, the main window; its close box ends the program.
