@@ -99,6 +99,14 @@ bool Convert(const std::string& text, std::string& out, std::string* bad) {
 }
 }  // namespace
 
+bool IsValidUtf8(const std::string& text) {
+  size_t i = 0;
+  char32_t cp = 0;
+  while (i < text.size())
+    if (!DecodeUtf8(text, i, cp)) return false;
+  return true;
+}
+
 bool TryUtf8ToCp1252(const std::string& text, std::string& out) { return Convert(text, out, nullptr); }
 
 std::string Utf8ToCp1252(const std::string& text) {

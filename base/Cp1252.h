@@ -10,3 +10,5 @@ std::string Cp1252ToUtf8(const std::string& bytes);
 std::string Utf8ToCp1252(const std::string& text);
 // Same, but returns false instead of raising.
 bool TryUtf8ToCp1252(const std::string& text, std::string& out);
+// True when text is well-formed UTF-8 (no overlong forms, nothing above U+10FFFF).
+bool IsValidUtf8(const std::string& text);

@@ -61,15 +61,35 @@ std::vector<std::string> ApplicationFolders(const TXdgDirs& dirs) {
   return folders;
 }
 
-// The Exec command of a desktop entry that may be started; "" otherwise.
-std::string ExecOfDesktopFile(const std::string& path) {
+// A program that starts its application in a sandbox: the word that follows must be "run".
+const char* const kSandboxLaunchers[] = {"flatpak", "snap"};
+
+// True when the Exec words start the application in a sandbox.
+bool ExecIsSandboxed(const std::string& exec) {
+  std::vector<std::string> words;
+  if (!SplitExecCommand(exec, words)) return false;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i].rfind("/snap/bin/", 0) == 0) return true;
+    for (const char* launcher : kSandboxLaunchers)
+      if (ExtractFileName(words[i]) == launcher && i + 1 < words.size() && words[i + 1] == "run") return true;
+  }
+  return false;
+}
+
+// The Exec command of a desktop entry that may be started ("" otherwise), and whether it
+// starts a sandboxed application.
+TBrowserCommand ExecOfDesktopFile(const std::string& path) {
   TKeyFile kf;
-  if (!kf.LoadFromFile(path)) return "";
+  if (!kf.LoadFromFile(path)) return {};
   const std::string group = "Desktop Entry";
-  if (kf.Value(group, "Hidden") == "true") return "";
+  if (kf.Value(group, "Hidden") == "true") return {};
   std::string type = kf.Value(group, "Type");
-  if (!type.empty() && type != "Application") return "";
-  return UnescapeKeyValue(kf.Value(group, "Exec"));
+  if (!type.empty() && type != "Application") return {};
+  TBrowserCommand c;
+  c.Command = UnescapeKeyValue(kf.Value(group, "Exec"));
+  c.Sandboxed = kf.HasKey(group, "X-SnapInstanceName") || kf.HasKey(group, "X-Flatpak") ||
+                ExecIsSandboxed(c.Command);
+  return c;
 }
 
 // Applications named for a MIME type by the [Default Applications] groups (first choice) or
@@ -185,7 +205,9 @@ std::string FindDesktopFile(const TXdgDirs& dirs, const std::string& id) {
   return "";
 }
 
-std::string FindBrowser(const TXdgDirs& dirs) {
+std::string FindBrowser(const TXdgDirs& dirs) { return FindBrowserCommand(dirs).Command; }
+
+TBrowserCommand FindBrowserCommand(const TXdgDirs& dirs) {
   for (const auto& ext : BrowserExtensions()) {
     std::string mime = MimeTypeOfExtension(dirs, ext);
     if (mime.empty()) continue;
@@ -193,12 +215,14 @@ std::string FindBrowser(const TXdgDirs& dirs) {
       for (const auto& id : AssociatedApplications(dirs, mime, defaults)) {
         std::string path = FindDesktopFile(dirs, id);
         if (path.empty()) continue;
-        std::string command = ExecOfDesktopFile(path);
-        if (!command.empty()) return CleanBrowserCommand(command);
+        TBrowserCommand found = ExecOfDesktopFile(path);
+        if (found.Command.empty()) continue;
+        found.Command = CleanBrowserCommand(found.Command);
+        return found;
       }
     }
   }
-  return "";
+  return {};
 }
 
 std::string CleanBrowserCommand(const std::string& command) {

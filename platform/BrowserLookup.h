@@ -30,6 +30,15 @@ std::string MimeTypeOfExtension(const TXdgDirs& dirs, const std::string& ext);
 std::string FindBrowser(const TXdgDirs& dirs);
 inline std::string FindBrowser() { return FindBrowser(TXdgDirs::FromEnvironment()); }
 
+// The browser FindBrowser finds, and whether it runs in a sandbox with a private /tmp (a snap
+// or a Flatpak: its desktop entry has X-SnapInstanceName or X-Flatpak, or its Exec goes
+// through /snap/bin/ or "flatpak run"), so that it cannot read files of ours in /tmp.
+struct TBrowserCommand {
+  std::string Command;     // cleaned, "" when none was found
+  bool Sandboxed = false;
+};
+TBrowserCommand FindBrowserCommand(const TXdgDirs& dirs);
+
 // Removes every "%" with the character after it, looking again at the same position; the
 // last character is never examined, so a final "%" stays. Stops at a NUL byte.
 std::string CleanBrowserCommand(const std::string& command);

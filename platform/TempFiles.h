@@ -2,5 +2,6 @@
 #pragma once
 #include <string>
 
-// $TMPDIR when it names a folder, else "/tmp"; always ends with "/".
+// $TMPDIR when it names a folder, else "/tmp"; always absolute (a relative $TMPDIR is taken
+// from the current folder) and ends with "/".
 std::string GetTempDir();

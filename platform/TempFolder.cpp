@@ -1,13 +1,60 @@
-// Exclusive creation of temporary folders.
+// Exclusive creation of temporary folders, their locks, and the removal of orphans.
 #include "platform/TempFolder.h"
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
 
 #include "base/FileSystem.h"
 #include "platform/TempFiles.h"
+
+namespace {
+
+constexpr int kLockAttempts = 100;  // folders taken away by a sweeping viewer before we lock
+
+bool IsOurName(const std::string& name, const std::string& prefix) {
+  if (name.size() <= prefix.size() || name.size() > prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  return name.find_first_not_of("0123456789ABCDEF", prefix.size()) == std::string::npos;
+}
+
+// Removes the files of the locked folder fd (which must hold nothing else) and the folder
+// name in parent. False when it holds anything but files, or a removal fails.
+bool RemoveFilesAndFolder(int parent, const std::string& name, int fd) {
+  int listFd = dup(fd);
+  if (listFd < 0) return false;
+  DIR* dir = fdopendir(listFd);
+  if (!dir) {
+    close(listFd);
+    return false;
+  }
+  std::vector<std::string> files;
+  bool onlyFiles = true;
+  while (dirent* e = readdir(dir)) {
+    const std::string entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    struct stat st;
+    if (fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+      onlyFiles = false;
+      break;
+    }
+    files.push_back(entry);
+  }
+  closedir(dir);
+  if (!onlyFiles) return false;
+  for (const auto& f : files)
+    if (unlinkat(fd, f.c_str(), 0) != 0 && errno != ENOENT) return false;
+  return unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+}  // namespace
 
 std::string CreateTempFolder(const std::string& prefix) {
   const std::string base = GetTempDir() + prefix;
@@ -20,4 +67,61 @@ std::string CreateTempFolder(const std::string& prefix) {
   };
   std::string path;
   return CreateFirstFreeFolder(nameOf, 0x10000, 0700, path) ? path : std::string();
+}
+
+std::string TLockedTempFolder::Create(const std::string& prefix) {
+  Release();
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    const std::string path = CreateTempFolder(prefix);
+    if (path.empty()) return "";
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // Between mkdir and flock another viewer may have taken the empty folder for an orphan
+    // and removed it: then the path no longer names the folder locked, and another is made.
+    struct stat held, named;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      FPath = path;
+      FHandle = fd;
+      return FPath;
+    }
+    close(fd);
+  }
+  errno = EAGAIN;
+  return "";
+}
+
+void TLockedTempFolder::Release() {
+  if (FHandle >= 0) close(FHandle);  // closing the last descriptor ends the lock
+  FHandle = -1;
+  FPath.clear();
+}
+
+int RemoveOrphanTempFolders(const std::string& prefix) {
+  const std::string temp = GetTempDir();
+  int parent = open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0) return 0;
+  std::vector<std::string> names;
+  if (int listFd = dup(parent); listFd >= 0) {
+    if (DIR* dir = fdopendir(listFd)) {
+      while (dirent* e = readdir(dir))
+        if (IsOurName(e->d_name, prefix)) names.push_back(e->d_name);
+      closedir(dir);
+    } else {
+      close(listFd);
+    }
+  }
+  int removed = 0;
+  for (const auto& name : names) {
+    int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;  // not a folder, or a link
+    struct stat st;
+    // Ours: this user's, closed to others, as a viewer makes it; and its owner gone.
+    if (fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) == 0 &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0 && RemoveFilesAndFolder(parent, name, fd))
+      ++removed;
+    close(fd);
+  }
+  close(parent);
+  return removed;
 }

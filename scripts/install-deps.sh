@@ -10,6 +10,7 @@ PACKAGES=(
   googletest libgtest-dev zlib1g-dev                 # tests; zlib is a test oracle only
   xvfb xauth xdotool x11-utils imagemagick           # GUI tests and screenshots
   zip unzip p7zip-full python3                       # archive oracles
+  curl                                               # the fake browser fetches served pages
   file binutils                                      # build checks of the viewer
   dpkg-dev desktop-file-utils shared-mime-info librsvg2-bin  # the .deb and its desktop files
 )

@@ -14,6 +14,7 @@
 #include "base/FileSystem.h"
 #include "base/Paths.h"
 #include "base/Notify.h"
+#include "zip/EntryName.h"
 #include "zip/VCLZip.h"
 #if __has_include("zip/VCLUnZipExtract.h")
 #include <cstdlib>
@@ -179,7 +180,7 @@ int List(const std::vector<std::string>& args) {
                                                                 : "Other";
     std::printf("%10u %10u %-7s %c %08x %s %s\n", e.UncompressedSize, e.CompressedSize, method,
                 e.Encrypted() ? 'E' : '-', e.CRC32, DateText(e.FileDateTime).c_str(),
-                e.StoredName().c_str());
+                DecodeEntryName(e.BitFlag, e.StoredName()).c_str());
   }
   return kExitOk;
 }
@@ -231,8 +232,10 @@ int Extract(const std::vector<std::string>& args, bool testOnly) {
   const TSortedZip& files = *unzip.Files();
   for (int i = 0; i < files.Count(); ++i) {
     const TZipHeaderInfo& e = files.Item(i);
-    const std::string name = e.StoredName();
-    std::string path = testOnly ? dest + "/entry" : SafeOutputPath(dest, e.Directory, e.FileName, true);
+    const TEntryName decoded = DecodedNameOf(e);
+    const std::string name = decoded.Directory + decoded.FileName;
+    std::string path =
+        testOnly ? dest + "/entry" : SafeOutputPath(dest, decoded.Directory, decoded.FileName, true);
     const char* problem = nullptr;
     if (path.empty()) {
       problem = "unsafe name, not written";
@@ -245,6 +248,7 @@ int Extract(const std::vector<std::string>& args, bool testOnly) {
         case TExtractResult::WrongPassword: problem = "wrong password"; break;
         case TExtractResult::BadCrc: problem = "CRC-32 error"; break;
         case TExtractResult::BadName: problem = "unsafe name, not written"; break;
+        case TExtractResult::TooLong: problem = "data longer than its declared size, not kept"; break;
       }
       if (testOnly) DeleteFile(path);
     }

@@ -4,6 +4,8 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Item.H>
 
+#include "ui/PlainText.h"
+
 void SetEnabled(Fl_Widget* w, bool enabled) {
   if (enabled)
     w->activate();
@@ -101,6 +103,12 @@ TLabel::TLabel(int x, int y, int w, int h, const std::string& caption) : Fl_Box(
   align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
   labelsize(13);
   SetCaption(caption);
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+  FCaption = caption;
+  copy_label(PlainLabel(caption).c_str());
+  redraw_label();
 }
 
 void TLabel::SetWordWrap(bool wrap) {

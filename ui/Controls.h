@@ -65,13 +65,17 @@ private:
   TRadioButton* Partner_ = nullptr;
 };
 
-// A static text, left and top aligned, optionally word-wrapped.
+// A static text, left and top aligned, optionally word-wrapped. The caption is shown as it
+// is ("@" and "&" included).
 class TLabel : public Fl_Box {
 public:
   TLabel(int x, int y, int w, int h, const std::string& caption = std::string());
-  void SetCaption(const std::string& caption) { copy_label(caption.c_str()); redraw_label(); }
-  std::string Caption() const { return label() ? label() : ""; }
+  void SetCaption(const std::string& caption);
+  const std::string& Caption() const { return FCaption; }
   void SetWordWrap(bool wrap);
+
+private:
+  std::string FCaption;
 };
 
 // A horizontal progress bar with an integer range.

@@ -20,6 +20,7 @@
 #include "ui/Application.h"
 #include "ui/Colors.h"
 #include "ui/FileFilter.h"
+#include "ui/PlainText.h"
 
 namespace {
 
@@ -100,13 +101,15 @@ void BoxClosed(Fl_Widget* w, void*) {
 int RunBox(const TBoxLayout& layout) {
   fl_open_display();
   fl_font(FL_HELVETICA, kTextSize);
+  // The text comes from the caller (often from a user): shown as it is.
+  const std::string label = PlainLabel(layout.Text);
   int tw = 360, th = 0;
-  fl_measure(layout.Text.c_str(), tw, th, 0);
+  fl_measure(label.c_str(), tw, th);
   // Wrap long texts at 360 pixels; short ones keep their own width.
   if (tw > 360) {
     tw = 360;
     th = 0;
-    fl_measure(layout.Text.c_str(), tw, th, 0);
+    fl_measure(label.c_str(), tw, th);
   }
   const TIconLook look = LookOf(layout.Icon);
   const int iconW = look.Symbol ? kIconSize + kPad : 0;
@@ -128,7 +131,7 @@ int RunBox(const TBoxLayout& layout) {
     icon->labelsize(22);
   }
   auto* text = new Fl_Box(kPad + iconW, kPad, w - 2 * kPad - iconW, textH);
-  text->copy_label(layout.Text.c_str());
+  text->copy_label(label.c_str());
   text->labelsize(kTextSize);
   text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP |
               (layout.Input ? FL_ALIGN_TOP : FL_ALIGN_CENTER));

@@ -7,6 +7,7 @@
 #include "base/FileSystem.h"
 #include "base/Paths.h"
 #include "base/Streams.h"
+#include "base/Uri.h"
 #include "platform/Process.h"
 #include "platform/TempFiles.h"
 #include "platform/TempFolder.h"
@@ -69,9 +70,11 @@ void Tfhtml::FormShow() {
 }
 
 void Tfhtml::StartUp() {
-  // 1-2. A fresh extraction folder of our own, removed again if a signal ends the viewer.
+  // 1-2. A fresh extraction folder of our own, removed again if a signal ends the viewer and
+  // locked while the viewer runs; first the folders of viewers that were killed go.
   InstallTerminationCleanup();
-  ExtractDir = StripTrailingBackslash(CreateTempFolder(kTempPrefix));
+  RemoveOrphanTempFolders(kTempPrefix);
+  ExtractDir = StripTrailingBackslash(FFolder.Create(kTempPrefix));
   if (ExtractDir.empty()) throw EFCreateError(GetTempDir() + kTempPrefix);
   SetTerminationCleanupFolder(ExtractDir);
 
@@ -159,6 +162,7 @@ void Tfhtml::FullExtraction() {
   unzip->FilesList.Clear();
   unzip->DoAll = true;
   int count = unzip->UnZip();
+  FView.ProcessMessages();  // the bar shows where the run ended before anything else happens
   // 12-13.
   fich.Clear();
   unzip->FillList(fich);
@@ -169,40 +173,67 @@ void Tfhtml::FullExtraction() {
     CleanUpAndEnd();
     return;
   }
-  LaunchBrowser("file://" + ExtractDir + "/" + Line(TScriptLine::DefaultPage));
+  // The default page must be one of the pages just extracted: a plain name, nothing that
+  // leads out of the folder.
+  const std::string page = Line(TScriptLine::DefaultPage);
+  if (!IsPlainFileName(page) || !FileExists(ExtractDir + "/" + page)) {
+    ShowError(FTitle, Format(kPageNotInInkfolio, {page}));
+    CleanUpAndEnd();
+    return;
+  }
+  OpenPages(page);
 }
 
-void Tfhtml::LaunchBrowser(const std::string& url) {
-  std::string program;
-  std::vector<std::string> arguments;
-  std::string command = FindBrowser(Xdg);
-  if (command.empty() || !SplitBrowserCommand(command, program, arguments)) {
-    program = FindProgramInPath(FallbackOpener);
-    arguments.clear();
+void Tfhtml::OpenPages(const std::string& page) {
+  const TBrowserCommand browser = FindBrowserCommand(Xdg);
+  std::string url = FileUrl(ExtractDir + "/" + page);
+  if (Serve || browser.Sandboxed) {
+    // A snap or Flatpak browser has a /tmp of its own: it gets the pages from us instead.
+    FServer = std::make_unique<THttpServer>(ExtractDir);
+    FServer->Start();
+    url = FServer->UrlOf(page);
   }
+  LaunchBrowser(browser.Command, url);
+}
+
+void Tfhtml::LaunchBrowser(const std::string& command, const std::string& url) {
+  // The registered browser first, then the opener of the desktop: a stale registration (its
+  // program uninstalled) still gets the pages shown.
+  struct TCandidate {
+    std::string Program;
+    std::vector<std::string> Arguments;
+  };
+  std::vector<TCandidate> candidates;
+  TCandidate registered;
+  if (!command.empty() && SplitBrowserCommand(command, registered.Program, registered.Arguments))
+    candidates.push_back(registered);
+  const std::string opener = FindProgramInPath(FallbackOpener);
+  if (!opener.empty()) candidates.push_back({opener, {}});
 
   FView.PlayAnimation(false);
   FView.HideForm();
   FView.SetAppVisible(false);
+  FView.ProcessMessages();  // gone from the screen before the wait blocks the thread
 
   bool started = false;
-  if (program.empty()) {
-    FDialogs.MessageBox(FTitle, kNoBrowser, TMsgIcon::Error);
-  } else {
-    exec.CommandLine = program;
-    exec.Parameters = arguments;
+  int firstError = 0;
+  for (const TCandidate& c : candidates) {
+    exec.CommandLine = c.Program;
+    exec.Parameters = c.Arguments;
     exec.Parameters.push_back(url);  // whole, however long
     started = exec.Execute();
-    if (!started) {
-      FDialogs.MessageBox(FTitle, Format(kBrowserNotStarted, {SysErrorMessage(exec.ErrorCode)}),
-                          TMsgIcon::Error);
-    } else if (exec.Exit.Ended && exec.Exit.Normal && exec.Exit.Status == 0 &&
-               exec.SecondsRun < QuickExitSeconds) {
-      // The browser handed the address to a copy of itself that is already running: the
-      // pages must stay until the user says they are done with them.
-      FView.SetAppVisible(true);
-      FDialogs.MessageBox(FTitle, kPagesOpenInBrowser, TMsgIcon::Information);
-    }
+    if (started) break;
+    if (firstError == 0) firstError = exec.ErrorCode;
+  }
+  if (candidates.empty()) {
+    FDialogs.MessageBox(FTitle, kNoBrowser, TMsgIcon::Error);
+  } else if (!started) {
+    FDialogs.MessageBox(FTitle, Format(kBrowserNotStarted, {SysErrorMessage(firstError)}), TMsgIcon::Error);
+  } else if (exec.Exit.Ended && exec.Exit.Normal && exec.Exit.Status == 0 && exec.SecondsRun < QuickExitSeconds) {
+    // The browser handed the address to a copy of itself that is already running: the
+    // pages must stay until the user says they are done with them.
+    FView.SetAppVisible(true);
+    FDialogs.MessageBox(FTitle, kPagesOpenInBrowser, TMsgIcon::Information);
   }
   if (started && IsSet(TScriptLine::FinishedMessage))
     FDialogs.MessageBox(FTitle, Line(TScriptLine::FinishedMessage), TMsgIcon::None);
@@ -214,6 +245,7 @@ void Tfhtml::ShowError(const std::string& caption, const std::string& message) {
 }
 
 void Tfhtml::CleanUp() {
+  FServer.reset();  // no page is served any more
   if (ExtractDir.empty()) return;
   for (const auto& line : fich.Lines()) {
     size_t hash = line.find('#');
@@ -232,6 +264,7 @@ void Tfhtml::CleanUp() {
   }
   if (!RemoveFolderAndFiles(ExtractDir)) RemoveFolderAndFiles(ExtractDir);
   SetTerminationCleanupFolder("");
+  FFolder.Release();
   ExtractDir.clear();
 }
 

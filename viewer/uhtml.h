@@ -8,6 +8,8 @@
 #include "base/StringList.h"
 #include "inkfolio/InkfolioScript.h"
 #include "platform/BrowserLookup.h"
+#include "platform/HttpServer.h"
+#include "platform/TempFolder.h"
 #include "viewer/ExecFile.h"
 #include "viewer/ViewerUnZip.h"
 
@@ -38,6 +40,8 @@ constexpr const char* kNoBrowser =
     "No web browser was found to show the pages of this Inkfolio.\n\n"
     "Set a default web browser for HTML files and start it again.";
 constexpr const char* kBrowserNotStarted = "The web browser could not be started (%s).";
+constexpr const char* kPageNotInInkfolio = "The default page \"%s\" is not one of the pages of this Inkfolio.";
+constexpr const char* kServeOption = "--serve";  // serve the pages over the loopback interface
 constexpr int kDesignWidth = 300, kDesignHeight = 162;
 constexpr int kTimerInterval = 300;  // ms from the end of start-up to the full extraction
 constexpr int kMaxLineLength = 4096;
@@ -71,7 +75,10 @@ public:
   // The full extraction and the browser launch; the timer's event.
   void ticTimer();
   void unzipTotalPercentDone(int percent);
-  void LaunchBrowser(const std::string& url);
+  // Starts the browser found (command, as FindBrowser gives it; "" for none) on url, falling
+  // back to FallbackOpener when there is none or it cannot be started; waits for it, shows the
+  // finished message, cleans up and ends.
+  void LaunchBrowser(const std::string& command, const std::string& url);
 
   // Settings that the program takes from its environment; tests point them elsewhere.
   std::string OwnExe;                  // the viewer's own file
@@ -79,6 +86,9 @@ public:
   TXdgDirs Xdg = TXdgDirs::FromEnvironment();
   std::string FallbackOpener = "xdg-open";   // when no browser is registered
   double QuickExitSeconds = 3.0;        // a browser ending sooner handed the pages on
+  // Serve the pages over HTTP on the loopback interface even to a browser that could open
+  // them as files (--serve); sandboxed browsers always get them that way.
+  bool Serve = false;
 
   // State, readable by tests.
   std::string ExtractDir;
@@ -93,6 +103,7 @@ public:
 private:
   void StartUp();
   void FullExtraction();
+  void OpenPages(const std::string& page);
   void CopyArchive();
   bool Prompts();
   void ShowError(const std::string& caption, const std::string& message);
@@ -109,6 +120,8 @@ private:
   std::string FTitle = viewer::kInitialTitle;
   bool FEnded = false;
   bool FTimerArmed = false;
+  TLockedTempFolder FFolder;              // ExtractDir, locked while this viewer runs
+  std::unique_ptr<THttpServer> FServer;   // the pages over HTTP, when served
 };
 
 // StripTrailingBackslash of the original: one trailing "/" removed.

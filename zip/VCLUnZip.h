@@ -78,7 +78,7 @@ public:
   // matches a FilesList pattern, letter case ignored) into DestDir, which is created when
   // missing and is the current folder during the run. Returns the number extracted: an entry
   // whose check byte does not match the password is skipped but counted, one whose CRC-32
-  // fails is deleted and not counted, one whose name would leave DestDir is not written nor
+  // fails or whose data passes its declared size is deleted and not counted, one whose name would leave DestDir is not written nor
   // counted. Raises the directory's errors, EFatalZipError "Premature end of file reached",
   // EFCreateError for an output that cannot be created.
   int UnZip();

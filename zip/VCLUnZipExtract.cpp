@@ -7,12 +7,12 @@
 #include <ctime>
 #include <new>
 
-#include "base/Cp1252.h"
 #include "base/DosTime.h"
 #include "base/FileSystem.h"
 #include "base/Paths.h"
 #include "base/Streams.h"
 #include "zip/Crc32.h"
+#include "zip/EntryName.h"
 #include "zip/Inflate.h"
 #include "zip/VCLUnZip.h"
 #include "base/WildcardMatch.h"
@@ -117,7 +117,13 @@ TExtractResult TEntryExtractor::Extract(TStream& archive, const TZipHeaderInfo& 
 
   TOutputFile out(outPath);
   uint32_t crc = 0xFFFFFFFFu;
+  // A Deflate bomb (or a stored entry whose sizes disagree) is stopped as soon as it passes
+  // the declared size: nothing beyond it reaches the disk.
+  struct TTooLong {};
+  uint64_t room = entry.UncompressedSize;
   auto sink = [&](const uint8_t* data, size_t n) {
+    if (n > room) throw TTooLong{};
+    room -= n;
     out.Write(data, n);
     crc = UpdateCRC32(crc, data, n);
     if (OnWritten) OnWritten(n);
@@ -136,22 +142,26 @@ TExtractResult TEntryExtractor::Extract(TStream& archive, const TZipHeaderInfo& 
   };
 
   // 3. Decode by method.
-  switch (entry.CompressionMethod) {
-    case kMethodStored:
-      for (size_t n; (n = source(FInput.data(), FInput.size())) > 0;) sink(FInput.data(), n);
-      break;
-    case kMethodDeflated:
-      try {
-        FInflater->Inflate(source, sink, uint64_t(remaining));
-      } catch (const EInflateTruncated&) {
-        throw EFatalZipError(msg::PrematureEnd);
-      } catch (const std::bad_alloc&) {
-        if (OnMessage) OnMessage(msg::InflateOutOfMemoryCaption, msg::InflateOutOfMemory);
-      }
-      break;
-    default:
-      if (OnMessage) OnMessage(msg::UnknownMethodCaption, msg::UnknownMethod);
-      break;
+  try {
+    switch (entry.CompressionMethod) {
+      case kMethodStored:
+        for (size_t n; (n = source(FInput.data(), FInput.size())) > 0;) sink(FInput.data(), n);
+        break;
+      case kMethodDeflated:
+        try {
+          FInflater->Inflate(source, sink, uint64_t(remaining));
+        } catch (const EInflateTruncated&) {
+          throw EFatalZipError(msg::PrematureEnd);
+        } catch (const std::bad_alloc&) {
+          if (OnMessage) OnMessage(msg::InflateOutOfMemoryCaption, msg::InflateOutOfMemory);
+        }
+        break;
+      default:
+        if (OnMessage) OnMessage(msg::UnknownMethodCaption, msg::UnknownMethod);
+        break;
+    }
+  } catch (const TTooLong&) {
+    return TExtractResult::TooLong;  // out deletes the partial file
   }
 
   // 4. Time stamp, then the check.
@@ -162,13 +172,6 @@ TExtractResult TEntryExtractor::Extract(TStream& archive, const TZipHeaderInfo& 
   return TExtractResult::Extracted;
 }
 
-namespace {
-// An entry's name as a file-system name: Windows-1252 bytes unless flagged as UTF-8.
-std::string LocalName(const TZipHeaderInfo& entry, const std::string& name) {
-  return (entry.BitFlag & kFlagUtf8Names) ? name : Cp1252ToUtf8(name);
-}
-}  // namespace
-
 bool TVCLUnZip::Selected(const TZipHeaderInfo& entry) const {
   if (DoAll) return !entry.FileName.empty();
   for (const auto& pattern : FilesList.Lines()) {
@@ -176,7 +179,8 @@ bool TVCLUnZip::Selected(const TZipHeaderInfo& entry) const {
     const bool withFolder = pattern.find('/') != std::string::npos || pattern.find('\\') != std::string::npos;
     std::string p = pattern;
     std::replace(p.begin(), p.end(), '\\', '/');
-    if (WildcardMatch(p, withFolder ? entry.Directory + entry.FileName : entry.FileName)) return true;
+    const TEntryName name = DecodedNameOf(entry);
+    if (WildcardMatch(p, withFolder ? name.Directory + name.FileName : name.FileName)) return true;
   }
   return false;
 }
@@ -211,10 +215,23 @@ int TVCLUnZip::UnZip() {
   }
 
   TEntryExtractor extractor;
-  int64_t done = 0;
+  // done counts the bytes written; settled the declared sizes of the entries finished. An
+  // entry that wrote less than it declared (skipped, damaged, empty) settles at its end, so
+  // the percentage never goes back and the run ends at 100 whatever became of each entry.
+  int64_t done = 0, settled = 0;
+  auto report = [&] {
+    if (OnTotalPercentDone) OnTotalPercentDone(*this, PercentOf(done, total));
+  };
   extractor.OnWritten = [&](size_t n) {
     done += int64_t(n);
-    if (OnTotalPercentDone) OnTotalPercentDone(*this, PercentOf(done, total));
+    report();
+  };
+  auto settle = [&](const TZipHeaderInfo& e) {
+    settled += e.UncompressedSize;
+    if (done < settled) {
+      done = settled;
+      report();
+    }
   };
   extractor.OnRefill = [this] {
     if (DoProcessMessages && ProcessMessages) ProcessMessages();
@@ -224,14 +241,16 @@ int TVCLUnZip::UnZip() {
   int count = int(chosen.size());
   try {
     for (TZipHeaderInfo* e : chosen) {
-      std::string path = SafeOutputPath(dest, LocalName(*e, e->Directory), LocalName(*e, e->FileName),
-                                        RecreateDirs);
+      const TEntryName name = DecodedNameOf(*e);
+      std::string path = SafeOutputPath(dest, name.Directory, name.FileName, RecreateDirs);
       if (path.empty()) {  // a name that would leave DestDir is never written
         --count;
-        continue;
+      } else {
+        if (RecreateDirs) ForceDirectories(ExtractFileDir(path));
+        const TExtractResult result = extractor.Extract(archive, *e, path, Password);
+        if (result == TExtractResult::BadCrc || result == TExtractResult::TooLong) --count;
       }
-      if (RecreateDirs) ForceDirectories(ExtractFileDir(path));
-      if (extractor.Extract(archive, *e, path, Password) == TExtractResult::BadCrc) --count;
+      settle(*e);
     }
   } catch (...) {
     if (!wasOpen && !KeepZipOpen) CloseZip();
@@ -245,7 +264,8 @@ void TVCLUnZip::FillList(TStringList& lines) {
   ReadZip();
   for (int i = 0; i < Count(); ++i) {
     const TZipHeaderInfo& e = Entry(i);
-    std::string line = LocalName(e, e.FileName);
+    const TEntryName name = DecodedNameOf(e);
+    std::string line = name.FileName;
     if (e.Encrypted()) line += "#";
     if (e.HasComment()) line += "@";
     time_t t = FileDateToDateTime(e.FileDateTime);
@@ -259,7 +279,7 @@ void TVCLUnZip::FillList(TStringList& lines) {
     const char* method = e.CompressionMethod < 9 ? kMethodNames[e.CompressionMethod] : "????";
     snprintf(cols, sizeof cols, "\t%8s\t%7s\t%8u\t%8u\t%3d%s\t%s\t", date, clock, unsigned(e.UncompressedSize),
              unsigned(e.CompressedSize), std::max(rate, 0), "%", method);
-    lines.Add(line + cols + LocalName(e, e.Directory));
+    lines.Add(line + cols + name.Directory);
   }
 }
 

@@ -33,6 +33,7 @@ enum class TExtractResult {
   WrongPassword,  // the check byte of the encryption header did not match: nothing written
   BadCrc,         // written, then deleted: the CRC-32 of the output differs
   BadName,        // a name that would leave the destination folder: nothing written
+  TooLong,        // the data decodes to more than the declared size: stopped there, deleted
 };
 
 // Decodes entries of one archive; allocates its buffers and its inflater once.
@@ -50,7 +51,8 @@ public:
 
   // Extracts entry (its local header at entry.RelativeOffset of archive) to outPath,
   // replacing any file of that name (a link there is replaced, never followed). The file gets
-  // the entry's DOS time stamp. Raises EFatalZipError "Premature end of file reached" when the
+  // the entry's DOS time stamp. Output beyond the entry's declared size is never written: the
+  // entry ends there as TooLong and its partial file is deleted. Raises EFatalZipError "Premature end of file reached" when the
   // archive ends inside the entry's data (the partial output is deleted), EFCreateError when
   // the output cannot be created, EInflateError on damaged Deflate data.
   TExtractResult Extract(TStream& archive, const TZipHeaderInfo& entry, const std::string& outPath,

@@ -86,6 +86,40 @@ TEST(BrowserLookup, PicksTheFirstAssociationThatHasACommand) {
   }
 }
 
+TEST(BrowserLookup, SnapAndFlatpakBrowsersAreSandboxed) {
+  struct Case {
+    const char* name;
+    std::string entry;
+    bool sandboxed;
+  };
+  const Case cases[] = {
+      {"plain browser", "Exec=/usr/bin/firefox-esr %u\n", false},
+      {"snap by key", "Exec=firefox %u\nX-SnapInstanceName=firefox\n", true},
+      {"snap by path",
+       "Exec=env BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop "
+       "/snap/bin/firefox %u\n",
+       true},
+      {"flatpak by key", "Exec=firefox %u\nX-Flatpak=org.mozilla.firefox\n", true},
+      {"flatpak run",
+       "Exec=/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=firefox --file-forwarding "
+       "org.mozilla.firefox @@u %u @@\n",
+       true},
+      {"flatpak without run", "Exec=flatpak --version\n", false},
+      {"a folder named snap", "Exec=/opt/snap/bin/browser %u\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TXdgFixture fx;
+    fx.tmp.Write("config/mimeapps.list", "[Default Applications]\ntext/html=web.desktop\n");
+    fx.App("share1", "web.desktop", c.entry);
+    const TBrowserCommand found = FindBrowserCommand(fx.Dirs());
+    EXPECT_FALSE(found.Command.empty());
+    EXPECT_EQ(found.Sandboxed, c.sandboxed);
+  }
+  TXdgFixture none;
+  EXPECT_FALSE(FindBrowserCommand(none.Dirs()).Sandboxed);
+}
+
 TEST(BrowserLookup, ExtensionsAreTriedInOrder) {
   EXPECT_EQ(BrowserExtensions(), (std::vector<std::string>{".htm", ".html", ".shtml", ".shtm"}));
   TXdgFixture fx;

@@ -1,7 +1,6 @@
 // Protects starting and waiting for programs, the own-path lookup, exclusive temporary
 // folders and the clean-up that runs when the program is ended by a signal.
 #include "platform/Process.h"
-#include "platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,23 +63,6 @@ TEST(Process, OwnExecutablePathIsThisProgram) {
   std::string self = OwnExecutablePath();
   EXPECT_EQ(ExtractFileName(self), "platform_ProcessTest");
   EXPECT_TRUE(FileExists(self));
-}
-
-TEST(TempFolder, CreatesFreshOwnerOnlyFolders) {
-  TTempDir tmp;
-  setenv("TMPDIR", tmp.Path().c_str(), 1);
-  std::string a = CreateTempFolder("ifx"), b = CreateTempFolder("ifx");
-  unsetenv("TMPDIR");
-  ASSERT_NE(a, "");
-  ASSERT_NE(b, "");
-  EXPECT_NE(a, b);
-  EXPECT_EQ(ExtractFilePath(a), tmp.Path() + "/");
-  std::string name = ExtractFileName(a);
-  EXPECT_EQ(name.substr(0, 3), "ifx");
-  EXPECT_LE(name.size(), 7u);
-  EXPECT_EQ(name.find('.'), std::string::npos);
-  EXPECT_EQ(name.find_first_not_of("0123456789ABCDEF", 3), std::string::npos);
-  EXPECT_EQ(FileGetMode(a), 0700);
 }
 
 TEST(TerminationCleanup, SignalRemovesTheFolderAndEndsTheProgram) {

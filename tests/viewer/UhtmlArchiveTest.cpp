@@ -71,6 +71,19 @@ TEST(TfhtmlWithReader, PagesReachTheBrowserAndNothingRemains) {
   EXPECT_TRUE(run.tmpdir.List().empty());
 }
 
+TEST(TfhtmlWithReader, PromptReachesTheDialogWhole) {
+  const std::string prompt = "Write to info@example.com before reading? @@ & 100%";
+  TInkfolio ink("", "-", prompt);
+  TFakeBrowser browser(0.3);
+  TRealRun run(ink.exe, browser);
+  run.dialogs.Answers = {TScriptedDialogs::Yes()};
+  run.Run();
+  ASSERT_FALSE(run.dialogs.Shown.empty());
+  EXPECT_EQ(run.dialogs.Log()[0], "ask|Site|" + prompt);
+  EXPECT_TRUE(browser.Ran());
+  EXPECT_TRUE(run.tmpdir.List().empty());
+}
+
 TEST(TfhtmlWithReader, WrongPasswordLeavesNoPageExtracted) {
   TInkfolio ink("", "pw");
   TFakeBrowser browser(0.3);

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
 #include "base/DosTime.h"
 #include "base/Exceptions.h"
 #include "base/Paths.h"
@@ -138,8 +143,10 @@ TEST(Tfhtml, PlainInkfolioOpensTheDefaultPageAndLeavesNothing) {
   EXPECT_EQ(browser.Args(), "--new-window\nfile://" + dir + "/index.htm\n");
   EXPECT_EQ(browser.Seen(), "index.htm\npic.png\n");  // script and archive copy gone already
   EXPECT_EQ(run.view.Progress.back(), 100);
+  EXPECT_EQ(run.view.PaintedProgress, 100);
   EXPECT_FALSE(run.view.Playing);
   EXPECT_TRUE(run.view.Hidden);
+  EXPECT_TRUE(run.view.PaintedHidden);  // not left on screen while the browser runs
   EXPECT_FALSE(run.view.AppVisible);
   EXPECT_TRUE(run.dialogs.Shown.empty());  // nothing set: not one dialog
   EXPECT_TRUE(run.view.Terminated);
@@ -200,11 +207,118 @@ TEST(Tfhtml, MissingScriptLinesReadAsEmptyAndCountAsSet) {
   TViewerRun run(Script({"anything", "Short"}), &browser);
   run.dialogs.Answers = {TScriptedDialogs::Yes(), TScriptedDialogs::Ok("")};
   run.Run();
+  // The empty default page names no page: that ends the viewer instead of opening a folder.
   EXPECT_EQ(run.dialogs.Log(),
             (std::vector<std::string>{"ask|Short|", "input|Password protection|Please enter the password :",
-                                      "message|Short|"}));
-  EXPECT_EQ(browser.Args(), "--new-window\nfile://" + run.extractDir + "/\n");
+                                      "message!|Short|" + Format(viewer::kPageNotInInkfolio, {""})}));
+  EXPECT_FALSE(browser.Ran());
   EXPECT_TRUE(run.NothingLeft());
+}
+
+TEST(Tfhtml, DefaultPageMustBeAnExtractedPage) {
+  struct Case {
+    const char* name;
+    std::string page;
+    std::vector<TTableUnZip::TEntry> more;  // entries beside the script, index.htm and pic.png
+  };
+  const Case cases[] = {
+      {"climbs out", "../../outside.htm", {}},
+      {"absolute", "/etc/passwd", {}},
+      {"in a sub-folder", "sub/index.htm", {}},
+      {"the folder itself", ".", {}},
+      {"not in the archive", "nothere.htm", {}},
+      {"the script, deleted before", "INKFORGE.IFX", {}},
+      {"skipped for its check byte", "locked.htm", {{"locked.htm", "x", TTableUnZip::BadCheckByte}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakeBrowser browser(0.3);
+    TViewerRun run(Script({"h", "T", kMarker, c.page, "t", kMarker, kMarker}), &browser);
+    for (const auto& e : c.more) run.reader->Entries.push_back(e);
+    run.Run();
+    EXPECT_EQ(run.dialogs.Log(),
+              std::vector<std::string>{"message!|T|" + Format(viewer::kPageNotInInkfolio, {c.page})});
+    EXPECT_FALSE(browser.Ran());
+    EXPECT_TRUE(run.view.Terminated);
+    EXPECT_TRUE(run.NothingLeft());
+  }
+}
+
+TEST(Tfhtml, AddressesOfOddNamesArePercentEncoded) {
+  TFakeBrowser browser(0.3);
+  const std::string page = "caf\xC3\xA9 a#b%c?.html";
+  TViewerRun run(Script({"h", "T", kMarker, "caf\xE9 a#b%c?.html", "t", kMarker, kMarker}), &browser);
+  run.reader->Entries.push_back({page, "<p>odd</p>"});
+  run.Run();
+  EXPECT_EQ(browser.Args(), "--new-window\nfile://" + run.extractDir + "/caf%C3%A9%20a%23b%25c%3F.html\n");
+  EXPECT_TRUE(run.NothingLeft());
+}
+
+TEST(Tfhtml, StaleBrowserRegistrationFallsBackToTheOpener) {
+  // A registered browser whose program is gone.
+  TFakeBrowser opener(0.3);
+  TFakeBrowser stale(0.3, "%u");
+  stale.Home().Write("data/applications/fakebrowser.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Gone\nExec=/nonexistent/ink-browser %u\n");
+  {
+    TViewerRun run(kPlainScript, &stale);
+    run.form->FallbackOpener = opener.Home() / "bin/fake browser";
+    run.Run();
+    EXPECT_EQ(opener.Args(), "file://" + run.extractDir + "/index.htm\n");
+    EXPECT_TRUE(run.dialogs.Shown.empty());
+    EXPECT_TRUE(run.NothingLeft());
+  }
+  {
+    TViewerRun run(kPlainScript, &stale);  // and no opener either: said clearly
+    run.Run();
+    EXPECT_EQ(run.dialogs.Log(), std::vector<std::string>{"message!|My Pages|" +
+                                                          Format(viewer::kBrowserNotStarted, {SysErrorMessage(ENOENT)})});
+    EXPECT_TRUE(run.NothingLeft());
+  }
+}
+
+TEST(Tfhtml, SandboxedBrowsersAndServeGetThePagesOverLoopback) {
+  struct Case {
+    const char* name;
+    std::string entry;
+    bool serve;
+  };
+  const Case cases[] = {
+      {"Flatpak browser", "X-Flatpak=org.example.Browser\n", false},
+      {"snap browser", "X-SnapInstanceName=browser\n", false},
+      {"--serve with an ordinary browser", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakeBrowser browser(0.2, "%u", c.entry);
+    TViewerRun run(kPlainScript, &browser);
+    run.form->Serve = c.serve;
+    run.Run();
+    const std::string origin = browser.Origin();
+    ASSERT_EQ(origin.substr(0, 17), "http://127.0.0.1:");
+    EXPECT_NE(browser.Args().find("/index.htm\n"), std::string::npos) << browser.Args();
+    EXPECT_EQ(browser.Fetched(), "<html>hi</html>");
+    EXPECT_EQ(browser.Probes(), "404\n400\n404\n");
+    EXPECT_TRUE(run.dialogs.Shown.empty());
+    EXPECT_TRUE(run.NothingLeft());
+    // The server stopped with the clean-up.
+    EXPECT_NE(std::system(("curl -s -o /dev/null " + origin.substr(0, origin.size() - 1) + "/").c_str()), 0);
+  }
+}
+
+TEST(Tfhtml, KilledViewersLeaveNoPagesForTheNextOne) {
+  TFakeBrowser browser(0.3);
+  TViewerRun run(kPlainScript, &browser);
+  // Left by a viewer that was killed: unlocked. Held by one that still runs: locked.
+  run.tmpdir.Write("ifxDEAD/secret.htm", "<p>left</p>");
+  chmod((run.tmpdir / "ifxDEAD").c_str(), 0700);
+  TLockedTempFolder alive;
+  ASSERT_NE(alive.Create("ifx"), "");
+  run.tmpdir.Write(ExtractFileName(alive.Path()) + "/index.htm", "<p>in use</p>");
+  run.Run();
+  EXPECT_TRUE(browser.Ran());
+  EXPECT_EQ(run.tmpdir.List(), (std::vector<std::string>{ExtractFileName(alive.Path()),
+                                                        ExtractFileName(alive.Path()) + "/index.htm"}));
 }
 
 TEST(Tfhtml, FinishedMessageFollowsTheBrowserAndPagesStayUntilThen) {
@@ -253,8 +367,9 @@ TEST(Tfhtml, NoBrowserFallsBackToTheOpenerOrSaysSo) {
 
 TEST(Tfhtml, LongAddressesArePassedWhole) {
   TFakeBrowser browser(0.3);
-  const std::string page = std::string(300, 'p') + ".htm";
+  const std::string page = std::string(250, 'p') + ".htm";  // the address passes 255
   TViewerRun run(Script({"h", "T", kMarker, page, "t", kMarker, kMarker}), &browser);
+  run.reader->Entries.push_back({page, "<p>long</p>"});
   run.Run();
   EXPECT_EQ(browser.Args(), "--new-window\nfile://" + run.extractDir + "/" + page + "\n");
 }
@@ -301,6 +416,23 @@ TEST(Tfhtml, ClosingTheViewerEarlyLeavesNothing) {
   run.form->FormShow();
   ASSERT_TRUE(run.view.TimerOn);
   run.form.reset();  // the window closed before the timer fired
+  EXPECT_TRUE(run.NothingLeft());
+}
+
+TEST(Tfhtml, RelativeTempFolderIsMadeAbsoluteAtStart) {
+  TFakeBrowser browser(0.3);
+  TViewerRun run(kPlainScript, &browser);
+  const std::string cwd = GetCurrentDir();
+  ChDir(ExtractFileDir(run.tmpdir.Path()));
+  setenv("TMPDIR", ExtractFileName(run.tmpdir.Path()).c_str(), 1);
+  run.form->FormShow();
+  ChDir(run.tmp.Path());  // somewhere else by the time of the full run and the clean-up
+  const std::string dir = run.form->ExtractDir;
+  run.form->ticTimer();
+  ChDir(cwd);
+  EXPECT_EQ(dir.substr(0, run.tmpdir.Path().size() + 4), run.tmpdir.Path() + "/ifx");
+  EXPECT_EQ(browser.Args(), "--new-window\nfile://" + dir + "/index.htm\n");
+  EXPECT_TRUE(run.dialogs.Shown.empty());
   EXPECT_TRUE(run.NothingLeft());
 }
 

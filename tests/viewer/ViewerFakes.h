@@ -29,6 +29,13 @@ public:
   void HideForm() override { Hidden = true; }
   void SetAppVisible(bool v) override { AppVisible = v; }
   void EnableTimer(bool on) override { TimerOn = on; }
-  void ProcessMessages() override {}
+  // What the screen showed at the last ProcessMessages: the bar's position while the form was
+  // up, and whether the form was hidden.
+  int PaintedProgress = -1;
+  bool PaintedHidden = false;
+  void ProcessMessages() override {
+    if (!Hidden) PaintedProgress = Progress.empty() ? -1 : Progress.back();
+    PaintedHidden = Hidden;
+  }
   void Terminate() override { Terminated = true; }
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/TempDir.h"
+#include "tests/zip/ZipFixtures.h"
 
 namespace {
 
@@ -104,6 +105,21 @@ TEST(Inkzip, CreateThenListAndReaders) {
   r = Inkzip(dir, "extract tree.zip dest");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.Read("dest/pages/sub/c.htm"), "<p>c</p>");
+}
+
+// list and extract decode names as the reader does: Windows-1252, UTF-8 with or without flag.
+TEST(Inkzip, ListAndExtractDecodeNamesAsTheReaderDoes) {
+  TTempDir dir;
+  dir.Write("names.zip", fixture::MixedNamesArchive());
+  TResult r = Inkzip(dir, "list names.zip");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* name : fixture::kMixedNamesDecoded)
+    EXPECT_NE(r.out.find(std::string(" ") + name + "\n"), std::string::npos) << name << "\n" << r.out;
+  if (!HasExtraction(dir)) return;
+  r = Inkzip(dir, "extract names.zip dest");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* name : fixture::kMixedNamesDecoded)
+    EXPECT_TRUE(std::filesystem::exists(dir / ("dest/" + std::string(name)))) << name;
 }
 
 }  // namespace

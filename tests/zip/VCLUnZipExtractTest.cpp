@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include "base/DosTime.h"
 #include "base/FileSystem.h"
 #include "base/Streams.h"
 #include "tests/support/TempDir.h"
+#include "tests/zip/ZipFixtures.h"
 #include "zip/VCLUnZip.h"
 
 namespace {
@@ -64,6 +67,116 @@ TEST(UnZip, ExtractsEveryEntryIntactWithItsTime) {
     ASSERT_FALSE(percents.empty());
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
     EXPECT_EQ(percents.back(), 100);
+  }
+}
+
+// The total percentage of a full run ends at 100 and never goes back, whatever the last entry
+// is: smaller than one output block, stored or deflated, empty, or skipped for its check byte.
+TEST(UnZip, ProgressEndsAtHundredWhateverTheLastEntry) {
+  struct TPart {
+    std::string name, data, level, password;
+  };
+  struct Case {
+    const char* name;
+    std::vector<TPart> parts;  // added in this order, so the directory keeps it
+  };
+  const std::string big(100000, 'b');
+  const Case cases[] = {
+      {"small stored last", {{"big.txt", big, "-9", "MQRV5T"}, {"s.css", "a{b:c}", "-0", "MQRV5T"}}},
+      {"small deflated last",
+       {{"s.css", "a{b:c}", "-0", "MQRV5T"},
+        {"INKFORGE.IFX", std::string(61, 'x'), "-9", "MQRV5T"},
+        {"start.html", "<html><body>hello!!!</body></ht", "-9", "MQRV5T"}}},
+      {"empty last", {{"s.css", "a{b:c}", "-0", "MQRV5T"}, {"empty.dat", "", "-9", "MQRV5T"}}},
+      {"last skipped for its check byte",
+       {{"s.css", "a{b:c}", "-0", "MQRV5T"}, {"other.htm", std::string(5000, 'o'), "-9", "OTHER1"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempDir src, out, dest;
+    const std::string zip = out / "p.zip";
+    for (const auto& part : c.parts) {
+      src.Write(part.name, part.data);
+      ASSERT_EQ(Sh("cd " + src.Path() + " && zip -q -X " + part.level + " -P " + part.password + " " + zip +
+                   " " + part.name),
+                0);
+    }
+    TVCLUnZip unzip;
+    unzip.SetZipName(zip);
+    unzip.DestDir = dest.Path();
+    unzip.Password = "MQRV5T";
+    unzip.DoAll = true;
+    std::vector<int> percents;
+    unzip.OnTotalPercentDone = [&](TObject&, int p) { percents.push_back(p); };
+    unzip.UnZip();
+    ASSERT_FALSE(percents.empty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100);
+  }
+}
+
+// Raw Deflate stream (zlib, no wrapper) of size zero bytes.
+std::string DeflatedZeros(size_t size) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  std::vector<uint8_t> in(1 << 20, 0), out(1 << 16);
+  std::string stream;
+  for (size_t left = size;;) {
+    const size_t n = std::min(left, in.size());
+    left -= n;
+    z.next_in = in.data();
+    z.avail_in = unsigned(n);
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int rc;
+    do {
+      z.next_out = out.data();
+      z.avail_out = unsigned(out.size());
+      rc = deflate(&z, flush);
+      stream.append(reinterpret_cast<char*>(out.data()), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+    if (rc == Z_STREAM_END) break;
+  }
+  deflateEnd(&z);
+  return stream;
+}
+
+// Entries whose data decodes to more than their headers declare: a Deflate bomb and a stored
+// entry whose sizes disagree. Nothing beyond the declared size is ever written, the partial file
+// goes, the entry is not counted, and the entries around it come out whole.
+TEST(UnZip, DataPastItsDeclaredSizeIsStoppedThere) {
+  struct Case {
+    const char* name;
+    uint16_t method;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"deflate bomb", kMethodDeflated, DeflatedZeros(64u << 20)},
+      {"stored longer than declared", kMethodStored, std::string(5000, 's')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::Layout l;
+    std::string a = fixture::MakeArchive({{"a.txt", "first"}, {"bomb.htm", c.data}, {"z.txt", "last"}}, &l);
+    // Entry 1 declares 1,000 bytes and the method of the case.
+    for (uint32_t at : {l.local[1] + 8, l.central[1] + 10}) fixture::PatchU16(a, at, c.method);
+    fixture::PatchU32(a, l.local[1] + 22, 1000);
+    fixture::PatchU32(a, l.central[1] + 24, 1000);
+    TTempDir work, dest;
+    const std::string zip = work.Write("bomb.zip", a);
+    EXPECT_EQ(ExtractArchive(zip, dest.Path(), ""), 2);
+    EXPECT_EQ(dest.List(), (std::vector<std::string>{"a.txt", "z.txt"}));
+    EXPECT_EQ(dest.Read("z.txt"), "last");
+
+    TVCLUnZip unzip;
+    unzip.SetZipName(zip);
+    unzip.ReadZip();
+    TEntryExtractor extractor;
+    size_t written = 0;
+    extractor.OnWritten = [&](size_t n) { written += n; };
+    EXPECT_EQ(extractor.Extract(unzip.ZipStream(), unzip.Files()->Item(1), dest / "b", ""),
+              TExtractResult::TooLong);
+    EXPECT_LE(written, 1000u);
+    EXPECT_FALSE(FileExists(dest / "b"));
   }
 }
 
@@ -126,7 +239,8 @@ TEST(UnZip, DamagedArchivesRaiseTheReadersErrors) {
   }
   {
     SCOPED_TRACE("Deflate data that stops before its final block");
-    // Half of a raw Deflate stream stored as an entry, then marked as method 8 in both headers.
+    // Half of a raw Deflate stream stored as an entry, then marked as method 8 with the whole
+    // stream's size in both headers.
     const std::string zip = dest / "cut.zip";
     ASSERT_EQ(Sh("python3 -c \"import zipfile,zlib,sys\n"
                  "c=zlib.compressobj(9,zlib.DEFLATED,-15)\n"
@@ -135,9 +249,12 @@ TEST(UnZip, DamagedArchivesRaiseTheReadersErrors) {
                  "z.writestr('a.bin',d[:len(d)//2])\n"
                  "z.close()\n"
                  "b=bytearray(open(sys.argv[1],'rb').read())\n"
+                 "n=(102400).to_bytes(4,'little')\n"
                  "b[8]=8\n"
+                 "b[22:26]=n\n"
                  "i=b.find(b'PK\\x01\\x02')\n"
                  "b[i+10]=8\n"
+                 "b[i+24:i+28]=n\n"
                  "open(sys.argv[1],'wb').write(b)\" " + zip),
               0);
     TTempDir out;

@@ -84,6 +84,27 @@ inline void PatchU32(std::string& s, size_t at, uint32_t v) {
   PatchU16(s, at + 2, uint16_t(v >> 16));
 }
 
+// Sets general-purpose flag bit 11 (names are UTF-8) on entry i of an archive from MakeArchive,
+// in its local and its central header.
+inline void SetUtf8Flag(std::string& archive, const Layout& layout, size_t i) {
+  PatchU16(archive, layout.local.at(i) + 6, U16At(archive, layout.local.at(i) + 6) | 0x0800);
+  PatchU16(archive, layout.central.at(i) + 8, U16At(archive, layout.central.at(i) + 8) | 0x0800);
+}
+
+// Entries of every kind of name: Windows-1252 bytes, UTF-8 without the flag (our earlier
+// builds), UTF-8 with the flag (in a folder), and Windows-1252 text that looks like UTF-8
+// nowhere. All decode to the names of kMixedNamesDecoded.
+inline std::string MixedNamesArchive() {
+  Layout l;
+  std::string a = MakeArchive({{"caf\xE9.htm", "cafe"}, {"p\xC3\xA9.png", "png"},
+                               {"d/\xC3\xBC b.txt", "u"}, {"na\xEFve \x80.txt", "euro"}},
+                              &l);
+  SetUtf8Flag(a, l, 2);
+  return a;
+}
+inline const char* const kMixedNamesDecoded[] = {"caf\xC3\xA9.htm", "p\xC3\xA9.png", "d/\xC3\xBC b.txt",
+                                                 "na\xC3\xAFve \xE2\x82\xAC.txt"};
+
 inline bool HaveTool(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
