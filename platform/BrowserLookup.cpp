@@ -205,22 +205,34 @@ std::string FindDesktopFile(const TXdgDirs& dirs, const std::string& id) {
   return "";
 }
 
+// The first application of a MIME type, with its Exec command cleaned: the default ones first,
+// then the others associated with it.
+static TBrowserCommand MimeApplication(const TXdgDirs& dirs, const std::string& mime) {
+  for (bool defaults : {true, false}) {
+    for (const auto& id : AssociatedApplications(dirs, mime, defaults)) {
+      std::string path = FindDesktopFile(dirs, id);
+      if (path.empty()) continue;
+      TBrowserCommand found = ExecOfDesktopFile(path);
+      if (found.Command.empty()) continue;
+      found.Command = CleanBrowserCommand(found.Command);
+      return found;
+    }
+  }
+  return {};
+}
+
+std::string FindMimeApplication(const TXdgDirs& dirs, const std::string& mime) {
+  return MimeApplication(dirs, mime).Command;
+}
+
 std::string FindBrowser(const TXdgDirs& dirs) { return FindBrowserCommand(dirs).Command; }
 
 TBrowserCommand FindBrowserCommand(const TXdgDirs& dirs) {
   for (const auto& ext : BrowserExtensions()) {
     std::string mime = MimeTypeOfExtension(dirs, ext);
     if (mime.empty()) continue;
-    for (bool defaults : {true, false}) {
-      for (const auto& id : AssociatedApplications(dirs, mime, defaults)) {
-        std::string path = FindDesktopFile(dirs, id);
-        if (path.empty()) continue;
-        TBrowserCommand found = ExecOfDesktopFile(path);
-        if (found.Command.empty()) continue;
-        found.Command = CleanBrowserCommand(found.Command);
-        return found;
-      }
-    }
+    TBrowserCommand found = MimeApplication(dirs, mime);
+    if (!found.Command.empty()) return found;
   }
   return {};
 }

@@ -22,6 +22,12 @@ const std::vector<std::string>& BrowserExtensions();
 // else the built-in table; "" when unknown.
 std::string MimeTypeOfExtension(const TXdgDirs& dirs, const std::string& ext);
 
+// The command of the application that opens a MIME type: first the default application
+// ([Default Applications]), then the applications otherwise associated with it ([Added
+// Associations] and the desktop entries' MimeType lists); the first desktop entry found with a
+// non-empty Exec command gives the result, cleaned by CleanBrowserCommand; "" when none.
+std::string FindMimeApplication(const TXdgDirs& dirs, const std::string& mime);
+
 // For each extension in order: first the default application of its MIME type
 // ([Default Applications]), then the applications otherwise associated with it ([Added
 // Associations] and the desktop entries' MimeType lists); the first desktop entry found with

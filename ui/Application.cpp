@@ -35,6 +35,10 @@ void TApplication::RemoveForm(TForm* form) {
   if (MainForm_ == form) MainForm_ = nullptr;
 }
 
+void TApplication::Disown(TForm* form) {
+  Owned_.erase(std::remove(Owned_.begin(), Owned_.end(), form), Owned_.end());
+}
+
 void TApplication::Run() {
   if (!MainForm_) return;
   while (!Terminated_) HandleMessage();

@@ -70,6 +70,9 @@ private:
   friend class TForm;
   void AddForm(TForm* form);
   void RemoveForm(TForm* form);
+  // A released form is destroyed by the toolkit once the pending messages are handled, not
+  // by DestroyForms.
+  void Disown(TForm* form);
 
   TForm* MainForm_ = nullptr;
   std::vector<TForm*> Forms_;   // every living form, in creation order

@@ -3,6 +3,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Item.H>
+#include <FL/fl_draw.H>
 
 #include "ui/PlainText.h"
 
@@ -114,6 +115,14 @@ void TLabel::SetCaption(const std::string& caption) {
 void TLabel::SetWordWrap(bool wrap) {
   align(wrap ? (align() | FL_ALIGN_WRAP) : (align() & ~FL_ALIGN_WRAP));
   redraw();
+}
+
+void TLabel::FitCaption(int minSize) {
+  if (!label()) return;
+  int size = labelsize();
+  fl_font(labelfont(), size);
+  while (size > minSize && fl_width(label()) > w() - 2) fl_font(labelfont(), --size);
+  labelsize(size);
 }
 
 // --- TProgressBar

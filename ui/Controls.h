@@ -73,6 +73,9 @@ public:
   void SetCaption(const std::string& caption);
   const std::string& Caption() const { return FCaption; }
   void SetWordWrap(bool wrap);
+  // Makes the font smaller, down to minSize, until the caption fits on one line of the
+  // label's width (needs the display for the font's metrics).
+  void FitCaption(int minSize);
 
 private:
   std::string FCaption;

@@ -98,11 +98,21 @@ void BoxClosed(Fl_Widget* w, void*) {
   box->Done = true;
 }
 
+// The text as FLTK draws it: a CR, alone or before an LF, breaks the line as on Windows.
+std::string ShownText(const std::string& text) {
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    shown += text[i] == '\r' ? '\n' : text[i];
+  }
+  return shown;
+}
+
 int RunBox(const TBoxLayout& layout) {
   fl_open_display();
   fl_font(FL_HELVETICA, kTextSize);
   // The text comes from the caller (often from a user): shown as it is.
-  const std::string label = PlainLabel(layout.Text);
+  const std::string label = PlainLabel(ShownText(layout.Text));
   int tw = 360, th = 0;
   fl_measure(label.c_str(), tw, th);
   // Wrap long texts at 360 pixels; short ones keep their own width.

@@ -65,6 +65,7 @@ void TForm::Close() {
 void TForm::Release() {
   if (Releasing_) return;
   Releasing_ = true;
+  Application.Disown(this);
   hide();
   Fl::delete_widget(this);
 }

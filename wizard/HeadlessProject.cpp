@@ -2,8 +2,6 @@
 #include "wizard/HeadlessProject.h"
 
 #include "base/Dialogs.h"
-#include "base/FileSystem.h"
-#include "base/Paths.h"
 #include "wizard/ProjectFile.h"
 
 namespace {
@@ -27,51 +25,25 @@ private:
     Shown = true;
   }
 };
-
-// An optional value chosen with an empty text is passed as absent.
-void DropEmpty(TOptionalChoice& choice) {
-  if (choice.Present() && choice.Edit.Text().empty()) choice.SelectNo();
-}
 }  // namespace
 
 ProjectSettings PrepareProject(const std::string& path, const std::string& targetOverride) {
-  if (!FileExists(path)) throw EProjectRefused(Format(pagetext::FileNotFound, {path}));
-  TWizardModel model;
-  TWizardFields& f = model.Fields;
   TFirstMessage dialogs;
-  bool loaded = false;
-  try {
-    loaded = LoadProject(f, path, dialogs);
-  } catch (const Exception&) {
-    // A folder that is gone is told first; the page list's error that follows says less.
-    if (!dialogs.Shown) throw;
+  TWizardPagesModel wizard(dialogs);
+  TWizardPages& pages = wizard.Pages;
+  pages.FormShow();
+  pages.OpenProjectFile(path);
+  // Every refusal shows a message, so each Next either moves on or ends the loop.
+  while (pages.PageIndex() <= wpTarget) {
+    if (pages.PageIndex() == wpTarget && !targetOverride.empty())
+      wizard.Widgets.fichier.SetText(targetOverride);
+    try {
+      pages.Button1Click();
+    } catch (const Exception&) {
+      // A folder that is gone is told first; the page list's error that follows says less.
+      if (!dialogs.Shown) throw;
+    }
+    if (dialogs.Shown) throw EProjectRefused(dialogs.Text);
   }
-  if (dialogs.Shown || !loaded) throw EProjectRefused(dialogs.Text);
-  if (!targetOverride.empty()) f.fichier.SetText(targetOverride);
-
-  if (f.Titre.Text().empty()) throw EProjectRefused(pagetext::NoTitle);
-  DropEmpty(f.Prompt);
-  DropEmpty(f.InitText);
-
-  std::string folder = f.rep.Text();
-  if (folder.empty()) throw EProjectRefused(pagetext::NoDirectory);
-  if (folder.size() > 1 && folder.back() == PathDelim) folder.pop_back();
-  f.rep.SetText(folder);
-  if (!DirectoryExists(folder) && !CreateDir(folder))
-    throw EProjectRefused(Format(pagetext::CannotCreateDirectory, {folder}));
-  TFileListModel ff;
-  ff.SetDirectory(folder);
-  if (ff.Items().empty()) throw EProjectRefused(Format(pagetext::NoPageFiles, {folder}));
-
-  // The page list follows the folder; a loaded selection survives a folder written with a
-  // trailing "/".
-  std::string page = f.fichiers.FileName();
-  f.fichiers.SetDirectory(folder);
-  if (f.fichiers.ItemIndex() < 0 && !page.empty()) f.fichiers.SetFileName(page);
-  if (f.fichiers.ItemIndex() < 0) throw EProjectRefused(pagetext::NoPage);
-
-  DropEmpty(f.AccessPassword);
-  DropEmpty(f.FinishedMessage);
-  if (f.fichier.Text().empty()) throw EProjectRefused(pagetext::NoTarget);
-  return ReadSettings(f);
+  return ReadSettings(wizard.Widgets.Fields);
 }

@@ -5,16 +5,8 @@
 
 #include "base/Exceptions.h"
 #include "wizard/ProjectSettings.h"
+#include "wizard/WizardPages.h"
 
-namespace pagetext {
-constexpr const char* FileNotFound = "The file %s was not found.";
-constexpr const char* NoTitle = "Please type a title for the Inkfolio.";
-constexpr const char* NoDirectory = "Please select a directory.";
-constexpr const char* CannotCreateDirectory = "Cannot create the directory :\r%s.";
-constexpr const char* NoPageFiles = "The directory %s does not contain page files !\rPlease select another path.";
-constexpr const char* NoPage = "Please select a page.";
-constexpr const char* NoTarget = "Select an executable file to create.";
-}  // namespace pagetext
 
 // The project cannot be built as it stands; the message is the one the wizard shows.
 class EProjectRefused : public Exception {
@@ -22,7 +14,7 @@ class EProjectRefused : public Exception {
 };
 
 // Loads the project file at path as Next on the first page does, replaces the Inkfolio's path
-// with targetOverride when that is not empty, and applies the checks of Next on pages 1 to 8:
+// with targetOverride when that is not empty, and passes the pages 1 to 8 with Next:
 // a title, a folder (one trailing "/" removed, created when missing and its parent exists)
 // holding page files, a default page among them, a target; an optional value chosen with an
 // empty text becomes absent. Raises EProjectRefused with the wizard's message when a check

@@ -10,14 +10,14 @@
 void TOptionalChoice::YesClick(bool focus) {
   bool on = Yes.Checked();
   Edit.SetEnabled(on);
-  Edit.SetColor(on ? TColor::clWindow : TColor::clBtnFace);
+  Edit.SetColor(on ? TFieldColor::fcWindow : TFieldColor::fcBtnFace);
   if (on && focus) Edit.SetFocus();
 }
 
 void TOptionalChoice::NoClick() {
   Edit.SetText("");
   Edit.SetEnabled(Yes.Checked());
-  Edit.SetColor(TColor::clBtnFace);
+  Edit.SetColor(TFieldColor::fcBtnFace);
 }
 
 void TOptionalChoice::SelectYes(bool focus) {

@@ -1,4 +1,4 @@
-// The page widgets that the project rules act on, as small interfaces (edit, radio button)
+// The page widgets that the project rules act on, as small interfaces (button, edit, radio button)
 // with plain implementations, the "no"/"yes" choice of an optional value, and the file list.
 // The wizard window implements the interfaces with its real widgets; tests and headless
 // tools use the plain ones.
@@ -11,17 +11,22 @@
 #include "base/Exceptions.h"
 
 // Background colours an edit field takes.
-enum class TColor { clWindow, clBtnFace, clSilver };
+enum class TFieldColor { fcWindow, fcBtnFace, fcSilver };
 
-class TEditControl {
+// A control that the pages switch on and off (a button).
+class TEnableControl {
 public:
-  virtual ~TEditControl() = default;
-  virtual std::string Text() const = 0;
-  virtual void SetText(const std::string& text) = 0;
+  virtual ~TEnableControl() = default;
   virtual bool Enabled() const = 0;
   virtual void SetEnabled(bool enabled) = 0;
-  virtual TColor Color() const = 0;
-  virtual void SetColor(TColor color) = 0;
+};
+
+class TEditControl : public TEnableControl {
+public:
+  virtual std::string Text() const = 0;
+  virtual void SetText(const std::string& text) = 0;
+  virtual TFieldColor Color() const = 0;
+  virtual void SetColor(TFieldColor color) = 0;
   virtual void SetFocus() = 0;
 };
 
@@ -33,24 +38,34 @@ public:
   virtual void SetChecked(bool checked) = 0;
 };
 
+class TEnableModel : public TEnableControl {
+public:
+  explicit TEnableModel(bool enabled = true) : FEnabled(enabled) {}
+  bool Enabled() const override { return FEnabled; }
+  void SetEnabled(bool enabled) override { FEnabled = enabled; }
+
+private:
+  bool FEnabled;
+};
+
 // An edit field held in memory. Focused tells whether SetFocus was called (for tests).
 class TEditModel : public TEditControl {
 public:
-  explicit TEditModel(bool enabled = true, TColor color = TColor::clWindow)
+  explicit TEditModel(bool enabled = true, TFieldColor color = TFieldColor::fcWindow)
       : FEnabled(enabled), FColor(color) {}
   std::string Text() const override { return FText; }
   void SetText(const std::string& text) override { FText = text; }
   bool Enabled() const override { return FEnabled; }
   void SetEnabled(bool enabled) override { FEnabled = enabled; }
-  TColor Color() const override { return FColor; }
-  void SetColor(TColor color) override { FColor = color; }
+  TFieldColor Color() const override { return FColor; }
+  void SetColor(TFieldColor color) override { FColor = color; }
   void SetFocus() override { Focused = true; }
   bool Focused = false;
 
 private:
   std::string FText;
   bool FEnabled;
-  TColor FColor;
+  TFieldColor FColor;
 };
 
 class TRadioModel : public TRadioControl {

@@ -44,15 +44,15 @@ public:
 
   TEditModel Titre;
   TRadioModel cnon{true}, coui;
-  TEditModel prompt{false, TColor::clSilver};
+  TEditModel prompt{false, TFieldColor::fcSilver};
   TRadioModel cno{true}, cyes;
-  TEditModel init{false, TColor::clSilver};
+  TEditModel init{false, TFieldColor::fcSilver};
   TEditModel rep;
   TFileListModel fichiers;
   TRadioModel cnein{true}, cja;
-  TEditModel passe{false, TColor::clSilver};
+  TEditModel passe{false, TFieldColor::fcSilver};
   TRadioModel cnone{true}, couais;
-  TEditModel tmessage{false, TColor::clSilver};
+  TEditModel tmessage{false, TFieldColor::fcSilver};
   TEditModel fichier;
 
   TWizardFields Fields;

@@ -1,4 +1,8 @@
-// The wizard program's entry, in its order.
+// The wizard program's entry, in its order, and the wizard window wired to the other windows.
+// The wizard window first: the chooser's tree brings in X11's headers, whose macros (Always,
+// Button1) would clash with names the wizard window's headers use.
+#include "wizard/ufwiz.h"
+
 #include "wizard/Startup.h"
 
 #include <FL/Fl.H>
@@ -21,6 +25,16 @@ constexpr const char* kWindowClass = "inkforge";
 constexpr unsigned kSignalPoll = 100;  // milliseconds between looks for a termination signal
 
 }  // namespace
+
+TForm* CreateWizardWindow(const TStartupForms& forms, const std::string& project) {
+  Tfstart* start = forms.Start;
+  auto* wizard = Application.CreateForm<Tfwiz>([start] { return start->ViewerFileName(); });
+  wizard->OnChooseFolder = [rep = forms.Rep](std::string& folder) { return rep->Execute(folder); };
+  wizard->OnAbout = [about = forms.About] { about->ShowModal(); };
+  wizard->OnNewWizard = [start] { start->Show(); };
+  if (!project.empty()) wizard->OpenProjectFile(project);
+  return wizard;
+}
 
 int RunWizardProgram(const TStartupOptions& options) {
   InstallInterruptFlag();

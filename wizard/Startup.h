@@ -3,6 +3,7 @@
 // message loop until the program ends.
 #pragma once
 #include <functional>
+#include <string>
 
 class TForm;
 class Tfabout;
@@ -23,6 +24,12 @@ struct TStartupOptions {
   std::function<TForm*(const TStartupForms&)> CreateWizard;
   TDriveSource* Drives = nullptr;  // what the chooser's tree reads; the system's when null
 };
+
+// The wizard window Tfwiz, made through Application.CreateForm and wired to the start-up
+// windows: its builds copy the start window's viewer, "..." on page 4 opens the chooser, About
+// the about box, and "Create a new one." shows the start window again. project, when not
+// empty, is chosen on the first page.
+TForm* CreateWizardWindow(const TStartupForms& forms, const std::string& project);
 
 // Runs the program: the splash shown for 3000 ms, then the start window for 80 ms, then the
 // wizard window until Cancel then Yes, Launch or its close box end the program. Returns the

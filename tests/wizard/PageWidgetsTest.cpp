@@ -9,7 +9,7 @@
 
 TEST(OptionalChoice, YesEnablesAndNoEmptiesAndDisables) {
   TRadioModel no(true), yes;
-  TEditModel edit(false, TColor::clSilver);
+  TEditModel edit(false, TFieldColor::fcSilver);
   TOptionalChoice choice(no, yes, edit);
   EXPECT_FALSE(choice.Value().has_value());
 
@@ -17,7 +17,7 @@ TEST(OptionalChoice, YesEnablesAndNoEmptiesAndDisables) {
   EXPECT_TRUE(yes.Checked());
   EXPECT_FALSE(no.Checked());
   EXPECT_TRUE(edit.Enabled());
-  EXPECT_EQ(edit.Color(), TColor::clWindow);
+  EXPECT_EQ(edit.Color(), TFieldColor::fcWindow);
   EXPECT_TRUE(edit.Focused);
   edit.SetText("Hello");
   EXPECT_EQ(choice.Value(), "Hello");
@@ -27,13 +27,13 @@ TEST(OptionalChoice, YesEnablesAndNoEmptiesAndDisables) {
   EXPECT_FALSE(yes.Checked());
   EXPECT_EQ(edit.Text(), "");
   EXPECT_FALSE(edit.Enabled());
-  EXPECT_EQ(edit.Color(), TColor::clBtnFace);
+  EXPECT_EQ(edit.Color(), TFieldColor::fcBtnFace);
   EXPECT_FALSE(choice.Value().has_value());
 }
 
 TEST(OptionalChoice, YesOnFirstPageDoesNotTakeTheFocus) {
   TRadioModel no(true), yes;
-  TEditModel edit(false, TColor::clSilver);
+  TEditModel edit(false, TFieldColor::fcSilver);
   TOptionalChoice choice(no, yes, edit);
   choice.SelectYes(/*focus=*/false);
   EXPECT_TRUE(edit.Enabled());

@@ -14,7 +14,7 @@ const char* const kTitle = "Inkforge Wizard";
 // The widget states of one optional value, to compare whole.
 struct ChoiceState {
   bool no, yes, enabled;
-  TColor color;
+  TFieldColor color;
   std::string text;
   bool operator==(const ChoiceState& o) const {
     return no == o.no && yes == o.yes && enabled == o.enabled && color == o.color &&
@@ -28,9 +28,9 @@ std::ostream& operator<<(std::ostream& os, const ChoiceState& s) {
   return os << "{no=" << s.no << " yes=" << s.yes << " enabled=" << s.enabled
             << " color=" << int(s.color) << " text=\"" << s.text << "\"}";
 }
-const ChoiceState kAbsentAfterLoad{true, false, false, TColor::clBtnFace, ""};
+const ChoiceState kAbsentAfterLoad{true, false, false, TFieldColor::fcBtnFace, ""};
 ChoiceState PresentAfterLoad(const std::string& text) {
-  return {false, true, true, TColor::clWindow, text};
+  return {false, true, true, TFieldColor::fcWindow, text};
 }
 
 class ProjectFileTest : public ::testing::Test {
@@ -254,7 +254,7 @@ TEST_F(ProjectFileTest, MissingDefaultPageEndsLoadingAfterLineSix) {
     // ...lines 7 to 9 not.
     EXPECT_EQ(StateOf(m.Fields.AccessPassword), PresentAfterLoad("old pw"));
     EXPECT_EQ(StateOf(m.Fields.FinishedMessage),
-              (ChoiceState{true, false, false, TColor::clSilver, ""}));
+              (ChoiceState{true, false, false, TFieldColor::fcSilver, ""}));
     EXPECT_EQ(m.fichier.Text(), "old.exe");
   }
 }

@@ -1,6 +1,10 @@
 // Protects the wizard's start-up on real windows: the splash, the start window with its viewer
 // store, the directory chooser, the about box and its sound, and the program's entry in its
 // order (timing, main window, "Create a new one.", the end, temporary files deleted).
+// The wizard window first: the X11 headers that the chooser's tree and the driver bring in
+// define macros (Always, Button1) that clash with names of the wizard window's headers.
+#include "wizard/ufwiz.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -419,6 +423,85 @@ TEST_F(ProgramTest, AStoreThatCannotBeRestoredIsReportedAndLeavesNothing) {
     EXPECT_TRUE(Application.Forms().empty());
     EXPECT_TRUE(tmp.List().empty()) << "the partly restored file is deleted";
   }
+}
+
+// --- the program with the real wizard window
+
+class RealWizardTest : public ProgramTest {
+protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    options.CreateWizard = [this](const TStartupForms& forms) {
+      start = forms.Start;
+      wizards.push_back(static_cast<Tfwiz*>(CreateWizardWindow(forms, "")));
+      return wizards.back();
+    };
+    // No need to wait 3 seconds for the splash.
+    When([] { return Application.MainForm() && Application.MainForm()->visible(); },
+         [] { static_cast<Tfsplash*>(Application.MainForm())->ticTimer(); });
+  }
+  // The wizard window n (from 1) is up, alone.
+  bool Up(size_t n) const { return wizards.size() == n && wizards.back()->visible() && !start->visible(); }
+  Tfstart* start = nullptr;
+  std::vector<Tfwiz*> wizards;
+};
+
+TEST_F(RealWizardTest, CreateANewOneGivesPage0WithEveryFieldInitialAsTheMainWindow) {
+  When([this] { return Up(1); }, [this] {
+    Tfwiz* w = wizards[0];
+    fltk_test::Click(w->Button1);  // page 0: a new project
+    w->Titre->SetText("Changed");
+    w->rep->SetText("/somewhere");
+    w->page->SetPageIndex(wpDone);  // as after a build
+    w->bnew->OnClick();  // "Create a new one."
+  });
+  When([this] { return Up(2); }, [this] {
+    Tfwiz* w = wizards[1];
+    EXPECT_EQ(Application.MainForm(), w);
+    EXPECT_EQ(w->page->PageIndex(), wpWelcome);
+    EXPECT_TRUE(w->cnew->value());
+    EXPECT_EQ(w->Titre->Text(), "");
+    EXPECT_EQ(w->rep->Text(), "");
+    EXPECT_EQ(w->fichier->Text(), "");
+    EXPECT_EQ(Application.Forms().size(), 4u) << "the first wizard window is gone";
+    w->do_callback();  // its close box ends the program
+  });
+  EXPECT_EQ(RunWizardProgram(options), 0);
+  EXPECT_EQ(wizards.size(), 2u);
+  EXPECT_TRUE(dialogs.Shown.empty()) << "closing the wizard window asks nothing";
+  EXPECT_TRUE(tmp.List().empty());
+}
+
+TEST_F(RealWizardTest, TheChoosersQuestionMarkIsRefusedOnPage4AndNeverMade) {
+  bool chose = false;
+  When([this] { return Up(1); }, [this] {
+    Tfwiz* w = wizards[0];
+    fltk_test::Click(w->Button1);
+    w->Titre->SetText("Pages");
+    for (int i = 0; i < 3; ++i) fltk_test::Click(w->Button1);
+    ASSERT_EQ(w->page->PageIndex(), wpFolder);
+    Fl::add_timeout(0, [](void* b) { static_cast<Fl_Widget*>(b)->do_callback(); }, w->bs);  // "..."
+  });
+  When([] { return Fl::modal() && Fl::modal()->label() && std::string(Fl::modal()->label()) == "Select a directory"; },
+       [&] {
+         auto* rep = static_cast<Tfrep*>(Fl::modal());
+         ASSERT_TRUE(WaitFor([rep] { return rep->rep->TreeReady(); }));
+         EXPECT_EQ(rep->rep->Selected(), nullptr);
+         fltk_test::Click(rep->bok);
+         chose = true;
+       });
+  When([&] { return chose && !Fl::modal(); }, [this] {
+    Tfwiz* w = wizards[0];
+    EXPECT_EQ(w->rep->Text(), "?");
+    fltk_test::Click(w->Button1);  // Next on page 4
+    EXPECT_EQ(w->page->PageIndex(), wpFolder);
+    EXPECT_EQ(w->rep->Text(), GetCurrentDir());
+    w->do_callback();
+  });
+  EXPECT_EQ(RunWizardProgram(options), 0);
+  EXPECT_TRUE(chose);
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Cannot create the directory :\r?."});
+  EXPECT_FALSE(DirectoryExists("?"));
 }
 
 }  // namespace
