@@ -2,10 +2,12 @@
 #include "wizard/ufabout.h"
 
 #include "ui/Application.h"
+#include "ui/Colors.h"
 #include "wizard/FormParts.h"
 
 Tfabout::Tfabout(const std::string& resName) : TForm(kDesignWidth, kDesignHeight, kCaption) {
   fs = FStore.fs;
+  color(ToFlColor(clBtnFace));  // the face of the wizard's windows
   Image1 = NewPicture(Scale(16), Scale(16), "EMBLEM", Scale(32), Scale(32));
   Label1 = new TLabel(Scale(60), Scale(16), Scale(250), Scale(18), kVersion);
   Label1->labelfont(FL_HELVETICA_BOLD);

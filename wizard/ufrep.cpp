@@ -2,6 +2,7 @@
 #include "wizard/ufrep.h"
 
 #include "base/FileSystem.h"
+#include "ui/Colors.h"
 #include "widgets/Paint.h"
 
 namespace {
@@ -17,6 +18,7 @@ TExplorerButton* NewButton(int x, int y, int w, int h, const char* caption, cons
 }  // namespace
 
 Tfrep::Tfrep(TDriveSource* source) : TForm(kClientWidth, kClientHeight, kCaption) {
+  color(ToFlColor(clBtnFace));  // the face of the wizard's windows
   Label1 = new TLabel(Scale(8), Scale(6), Scale(281), Scale(30), kText);
   Label1->SetWordWrap(true);
   rep = new TDirTree(Scale(8), Scale(40), Scale(281), Scale(242), source);

@@ -4,11 +4,13 @@
 #include <FL/Fl.H>
 
 #include "ui/Application.h"
+#include "ui/Colors.h"
 
 Tfstart::Tfstart(TWizardFactory createWizard, const std::string& resName)
     : TForm(kClientWidth, kClientHeight), FCreateWizard(std::move(createWizard)) {
   fs = FStore.fs;
   clear_border();
+  color(ToFlColor(clBtnFace));  // the face of the wizard's windows
   g = new TTransBitmap(0, 0, w(), h(), kCaption);
   g->SetLook(loPanel);
   g->SetBevelInner(bvRaised);

@@ -42,13 +42,15 @@ window() {
   return 1
 }
 shot() { [ -n "$shots" ] && import -window "$2" "$shots/$1.png" 2>/dev/null; }
-keys() { xdotool windowactivate --sync "$1" >/dev/null 2>&1; xdotool key --window "$1" --delay 80 "${@:2}"; }
-# Clicks at design coordinates of window $1 (scaled as the window is).
-click() {
-  local w=$1 x=$2 y=$3 width
-  width=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
-  xdotool mousemove --window "$w" $((x * width / 442)) $((y * width / 442)) click 1
+# Keys to window $1: without a window manager the keyboard follows the pointer.
+keys() {
+  xdotool mousemove --sync --window "$1" 5 5 >/dev/null 2>&1
+  sleep 0.2
+  xdotool key --delay 80 "${@:2}"
+  sleep 0.4
 }
+# A click at design coordinates of window $1 (the controls keep their design places).
+click() { xdotool mousemove --sync --window "$1" "$2" "$3" click 1; sleep 0.3; }
 now() { date +%s%3N; }  # milliseconds
 
 cd "$root/work"
@@ -82,7 +84,7 @@ if [ -n "${about:-}" ]; then
 fi
 
 # --- Next loads the project; pages 1 to 3; on page 4 the chooser, cancelled.
-for _ in 1 2 3 4; do keys "$wiz" alt+n; sleep 0.4; done
+keys "$wiz" alt+n alt+n alt+n alt+n
 click "$wiz" 421 114
 chooser=$(window '^Select a directory$' 50) || fail "no directory chooser"
 if [ -n "${chooser:-}" ]; then
@@ -92,7 +94,7 @@ if [ -n "${chooser:-}" ]; then
   sleep 0.3
 fi
 # Pages 4 to 8, the summary, then Create.
-for _ in 1 2 3 4 5; do keys "$wiz" alt+n; sleep 0.4; done
+keys "$wiz" alt+n alt+n alt+n alt+n alt+n
 shot summary "$wiz"
 keys "$wiz" alt+r
 out=$root/work/build/sample-inkfolio
@@ -114,7 +116,7 @@ grep -qE "^file://$root/tmp/ifx[0-9A-F]{1,4}/index\.htm\$" "$root/args" 2>/dev/n
 for _ in $(seq 60); do
   pgrep -f "$out" >/dev/null || break
   for w in $(xdotool search --onlyvisible --name '^Inkforge Sample Pages$' 2>/dev/null); do
-    keys "$w" Return >/dev/null 2>&1
+    keys "$w" Return
   done
   sleep 0.5
 done
