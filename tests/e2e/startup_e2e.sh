@@ -7,6 +7,7 @@
 # saves a screenshot of each window there (the README's pictures).
 #   startup_e2e.sh INKFORGE SOURCE_DIR
 set -u
+. "$(dirname "$0")/fake_browser.sh"
 wizard=$(realpath "$1") src=$(realpath "$2")
 root=$(mktemp -d)
 trap 'kill -KILL $pid 2>/dev/null; rm -rf "$root"' EXIT
@@ -19,16 +20,8 @@ mkdir -p "$root/tmp" "$root/config" "$root/data/applications" "$root/bin" "$root
 cp -r "$src/examples" "$root/work/examples"
 export TMPDIR=$root/tmp
 
-# The Inkfolio's browser: records the address, then ends.
-cat > "$root/bin/fake-browser" <<SCRIPT
-#!/bin/sh
-printf '%s\n' "\$@" > "$root/args"
-sleep 1
-SCRIPT
-chmod +x "$root/bin/fake-browser"
-printf '[Default Applications]\ntext/html=fake-browser.desktop;\n' > "$root/config/mimeapps.list"
-printf '[Desktop Entry]\nType=Application\nName=Fake\nExec=%s %%u\n' "$root/bin/fake-browser" \
-  > "$root/data/applications/fake-browser.desktop"
+# The Inkfolio's browser.
+fake_browser "$root" 1
 export XDG_CONFIG_HOME=$root/config XDG_CONFIG_DIRS=$root/none XDG_DATA_HOME=$root/data \
   XDG_DATA_DIRS=$root/none
 
