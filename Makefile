@@ -1,11 +1,13 @@
-# Quick start: `make run` builds and starts the program, `make test` builds and runs every test.
-# Both install what a fresh Debian 12 machine lacks first (scripts/install-deps.sh); the
-# tests run under a private Xvfb server (scripts/with-xvfb.sh).
+# Quick start: `make run` builds and starts the program, `make test` builds and runs every test,
+# `make package` writes the Debian package, `make install` installs under PREFIX. They install
+# what a fresh Debian 12 machine lacks first (scripts/install-deps.sh); the tests run under a
+# private Xvfb server (scripts/with-xvfb.sh).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test asan clean
+.PHONY: all deps configure build run test package install asan clean
 
 all: build
 
@@ -23,6 +25,13 @@ run: build
 
 test: build
 	@bash scripts/with-xvfb.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+# The .deb of the programs, the desktop entry, the icon and the project files' MIME type.
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$$PWD"/inkforge_*.deb
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The tests once more under AddressSanitizer and UBSan, in a build folder of their own.
 asan:

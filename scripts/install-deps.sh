@@ -15,6 +15,7 @@ PACKAGES=(
   curl                                               # the fake browser fetches served pages
   file binutils                                      # build checks of the viewer
   debootstrap tesseract-ocr tesseract-ocr-eng        # the Inkfolio on an older Debian, its dialogs read back
+  dpkg-dev desktop-file-utils shared-mime-info librsvg2-bin  # the .deb and its desktop files
 )
 
 missing=()

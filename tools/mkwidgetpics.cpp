@@ -1,7 +1,8 @@
 // Draws the wizard's pictures as 24-bit BMP files: the side panel (an open book whose pages
-// rise towards a gear) and the icons of the Explorer, Launch and New buttons. Magenta is the
-// transparent colour; the corners of every picture are transparent.
-// Usage: mkwidgetpics panel|explore|launch|new OUT.bmp
+// rise towards a gear), the icons of the Explorer, Launch and New buttons, the splash and
+// about pictures with the program's emblem at two sizes, and the OK and Cancel marks of the
+// directory chooser. Magenta is the transparent colour; the corners of every picture are
+// transparent. Usage: mkwidgetpics NAME OUT.bmp (the names are listed by main).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -288,13 +289,71 @@ TBitmapImage New() {
   return c.Image();
 }
 
+// The gear with pages rising towards it: the splash window's picture.
+TBitmapImage Splash() {
+  TCanvas c(112, 120);
+  const P g{58, 40};
+  c.Fill(Gear(g.X, g.Y, 27, 35, 10, 0.2), 0x7A5A08);
+  c.Fill(Gear(g.X, g.Y, 25.8, 33.8, 10, 0.2), [&](double x, double y) {
+    return Mix(0xFFE27A, 0xC08A10, 0.5 + ((x - g.X) * -0.5 + (y - g.Y) * 0.85) / 35 * 0.6);
+  });
+  c.Fill(Circle(g.X, g.Y, 10), 0x7A5A08);
+  c.Erase(Circle(g.X, g.Y, 7.5));
+  Sheet(c, {26, 88}, 30, 40, -16, 0xC0392B, false);
+  Sheet(c, {86, 86}, 30, 40, 14, 0x2E86C1, false);
+  Sheet(c, {56, 80}, 34, 44, -2, 0x27AE60, true);
+  return c.Image();
+}
+
+// The program's emblem, `size` pixels square: a page with a gold gear on its corner.
+TBitmapImage Emblem(int size) {
+  TCanvas c(size, size);
+  const double k = size / 32.0;
+  auto at = [k](std::vector<P> pts) {
+    for (P& p : pts) p = {p.X * k, p.Y * k};
+    return pts;
+  };
+  c.Fill(at({{4, 2}, {17, 2}, {23, 8}, {23, 29}, {4, 29}}), 0x3A5560);
+  c.Fill(at({{5, 3}, {16.6, 3}, {22, 8.4}, {22, 28}, {5, 28}}), Gradient(0xFFFFFF, 0xDDE5EA, 3 * k, 28 * k));
+  c.Fill(at({{16.6, 3}, {16.6, 8.4}, {22, 8.4}}), 0xB8C6CE);
+  for (double y = 11; y < 26; y += 3.5) c.Fill(at(Rect(7.5, y, 11, 1.3)), 0x2E86C1);
+  const P g{23 * k, 22 * k};
+  c.Fill(Gear(g.X, g.Y, 6.2 * k, 8.8 * k, 8, 0.3), 0x7A5A08);
+  c.Fill(Gear(g.X, g.Y, 5.5 * k, 8.1 * k, 8, 0.3), Gradient(0xFFE27A, 0xC08A10, g.Y - 8 * k, g.Y + 8 * k));
+  c.Fill(Circle(g.X, g.Y, 2.6 * k, 24), 0x7A5A08);
+  return c.Image();
+}
+TBitmapImage Emblem32() { return Emblem(32); }
+TBitmapImage Emblem16() { return Emblem(16); }
+
+// The OK mark: a green tick.
+TBitmapImage Tick() {
+  TCanvas c(16, 16);
+  const std::vector<P> tick = {{1.5, 8.5}, {4, 6}, {6.5, 8.5}, {12.5, 2.5}, {15, 5}, {6.5, 13.5}};
+  c.Fill(tick, 0x1E6E2A);
+  c.Fill({{2.9, 8.5}, {4, 7.4}, {6.5, 9.9}, {12.5, 3.9}, {13.6, 5}, {6.5, 12.1}}, 0x3CB44B);
+  return c.Image();
+}
+
+// The Cancel mark: a red cross.
+TBitmapImage Cross() {
+  TCanvas c(16, 16);
+  c.Fill(Line({3, 3}, {13, 13}, 3.6), 0x8E1B12);
+  c.Fill(Line({13, 3}, {3, 13}, 3.6), 0x8E1B12);
+  c.Fill(Line({3.6, 3.6}, {12.4, 12.4}, 2), 0xE0452F);
+  c.Fill(Line({12.4, 3.6}, {3.6, 12.4}, 2), 0xE0452F);
+  return c.Image();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const struct {
     const char* Name;
     TBitmapImage (*Draw)();
-  } kPictures[] = {{"panel", Panel}, {"explore", Explore}, {"launch", Launch}, {"new", New}};
+  } kPictures[] = {{"panel", Panel},     {"explore", Explore},   {"launch", Launch},
+                   {"new", New},         {"splash", Splash},     {"emblem", Emblem32},
+                   {"emblem16", Emblem16}, {"tick", Tick},        {"cross", Cross}};
   if (argc == 3)
     for (const auto& p : kPictures)
       if (!std::strcmp(argv[1], p.Name)) {
@@ -306,6 +365,8 @@ int main(int argc, char** argv) {
         }
         return 0;
       }
-  std::fprintf(stderr, "usage: mkwidgetpics panel|explore|launch|new OUT.bmp\n");
+  std::fprintf(stderr, "usage: mkwidgetpics NAME OUT.bmp, NAME one of:");
+  for (const auto& p : kPictures) std::fprintf(stderr, " %s", p.Name);
+  std::fprintf(stderr, "\n");
   return 2;
 }

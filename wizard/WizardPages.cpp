@@ -133,7 +133,7 @@ bool TWizardPages::CheckFolder() {
   if (folder.empty()) return Refuse(pagetext::NoDirectory);
   if (folder.size() > 1 && folder.back() == PathDelim) folder.pop_back();  // "/" stays the root
   rep.SetText(folder);
-  if (!DirectoryExists(folder) && !CreateDir(folder)) {
+  if (folder == pagetext::NoFolderChosen || (!DirectoryExists(folder) && !CreateDir(folder))) {
     Refuse(Format(pagetext::CannotCreateDirectory, {folder}));
     rep.SetText(GetCurrentDir());
     return false;

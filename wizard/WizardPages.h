@@ -16,6 +16,9 @@ constexpr const char* FileNotFound = "The file %s was not found.";
 constexpr const char* NoTitle = "Please type a title for the Inkfolio.";
 constexpr const char* NoDirectory = "Please select a directory.";
 constexpr const char* CannotCreateDirectory = "Cannot create the directory :\r%s.";
+// What the directory chooser gives when no folder is selected: refused like a folder that
+// cannot be made (on Linux "?" is a valid name; it is never created).
+constexpr const char* NoFolderChosen = "?";
 constexpr const char* NoPageFiles = "The directory %s does not contain page files !\rPlease select another path.";
 constexpr const char* NoPage = "Please select a page.";
 constexpr const char* NoTarget = "Select an executable file to create.";

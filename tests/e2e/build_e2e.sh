@@ -6,6 +6,7 @@
 # the build (also when it is stopped by SIGTERM) nor by the Inkfolio.
 #   build_e2e.sh INKFORGE_BUILD PADDED_VIEWER SOURCE_DIR
 set -u
+. "$(dirname "$0")/fake_browser.sh"
 builder=$(realpath "$1") viewer=$(realpath "$2") src=$(realpath "$3")
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -46,17 +47,7 @@ left=$(find "$root/examples" "$root/out" "$root/tmp" \( -name 'INKFORGE.IFX' -o 
 [ -z "$left" ] || fail "build: left behind: $left"
 
 # --- The Inkfolio with a fake browser that records what it was given and what it saw.
-cat > "$root/bin/fake-browser" <<SCRIPT
-#!/bin/sh
-printf '%s\n' "\$@" > "$root/args"
-last=''; for a in "\$@"; do last="\$a"; done
-ls -A "\$(dirname "\${last#file://}")" > "$root/seen"
-sleep 1
-SCRIPT
-chmod +x "$root/bin/fake-browser"
-printf '[Default Applications]\ntext/html=fake-browser.desktop;\n' > "$root/config/mimeapps.list"
-printf '[Desktop Entry]\nType=Application\nName=Fake\nExec=%s %%u\n' "$root/bin/fake-browser" \
-  > "$root/data/applications/fake-browser.desktop"
+fake_browser "$root" 1
 XDG_CONFIG_HOME=$root/config XDG_CONFIG_DIRS=$root/none XDG_DATA_HOME=$root/data \
   XDG_DATA_DIRS=$root/none "$out" & pid=$!
 # The finished message comes when the browser has ended; it is answered with Return until the

@@ -7,6 +7,7 @@
 # With SHOTS_DIR, run 1 also saves a picture of the window on each page (page-N.png); its
 # folder then holds a large file, so that the progress page stays long enough to be seen.
 set -u
+. "$(dirname "$0")/fake_browser.sh"
 inkforge=$(realpath "$1") viewer=$(realpath "$2") src=$(realpath "$3") shots=${4:+$(realpath -m "$4")}
 root=$(mktemp -d)
 pids=()
@@ -17,15 +18,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 mkdir -p "$root/tmp" "$root/config" "$root/data/applications" "$root/bin" "$root/out"
 cp -r "$src/examples/site" "$root/site"
 [ -n "$shots" ] && mkdir -p "$shots" && head -c 80000000 /dev/urandom > "$root/site/movie.bin"
-cat > "$root/bin/fake-browser" <<SCRIPT
-#!/bin/sh
-printf '%s\n' "\$@" > "$root/args"
-sleep 4
-SCRIPT
-chmod +x "$root/bin/fake-browser"
-printf '[Default Applications]\ntext/html=fake-browser.desktop;\n' > "$root/config/mimeapps.list"
-printf '[Desktop Entry]\nType=Application\nName=Fake\nExec=%s %%u\n' "$root/bin/fake-browser" \
-  > "$root/data/applications/fake-browser.desktop"
+fake_browser "$root" 4
 export XDG_CONFIG_HOME=$root/config XDG_CONFIG_DIRS=$root/none XDG_DATA_HOME=$root/data \
        XDG_DATA_DIRS=$root/none TMPDIR=$root/tmp
 cd "$root"

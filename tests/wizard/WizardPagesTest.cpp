@@ -88,6 +88,13 @@ TEST_F(WizardPagesTest, EveryRefusalShowsItsMessageAndStays) {
          EXPECT_EQ(m.Widgets.rep.Text(), GetCurrentDir());
          EXPECT_FALSE(DirectoryExists(d / "a"));
        }},
+      {"the chooser's answer with nothing selected", wpFolder,
+       [](TModel& m, const TTempDir&) { m.Widgets.rep.SetText("?"); },
+       "Cannot create the directory :\r?.",
+       [](TModel& m, const TTempDir&) {
+         EXPECT_EQ(m.Widgets.rep.Text(), GetCurrentDir());
+         EXPECT_FALSE(DirectoryExists("?")) << "a valid name on Linux, never made";
+       }},
       {"new folder one level deep", wpFolder,
        [](TModel& m, const TTempDir& d) { m.Widgets.rep.SetText(d / "new/"); },
        "The directory " + dir / "new" + " does not contain page files !\rPlease select another path.",
