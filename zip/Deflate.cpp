@@ -794,6 +794,9 @@ int Encoder::longest_match(unsigned cur_match) {
   int best_len = int(prev_length);
   const int nice_match = cfg.nice_length;
   const unsigned limit = strstart > MAX_DIST ? strstart - MAX_DIST : NIL;
+  // The window holds leftovers after the end of the input: a match is measured up to the
+  // end only, or those bytes would decide between candidates of the same true length.
+  const int max_len = int(std::min<unsigned>(MAX_MATCH, lookahead));
   // A good previous match makes a better one unlikely: search a quarter as long.
   if (prev_length >= cfg.good_length) chain_length >>= 2;
 
@@ -805,8 +808,7 @@ int Encoder::longest_match(unsigned cur_match) {
     const uint8_t* match = window + cur_match;
     if (load16(match + best_len - 1) != scan_end || load16(match) != scan_start) continue;
     // The first two bytes agree; compare the rest eight bytes at a time. The buffer's slack
-    // keeps the reads inside it; bytes past the lookahead only lengthen a match the caller
-    // cuts back.
+    // keeps the reads inside it; what they see past max_len is cut off.
     int len = 2;
     for (;;) {
       uint64_t a = load64(scan + len), b = load64(match + len);
@@ -815,13 +817,14 @@ int Encoder::longest_match(unsigned cur_match) {
         break;
       }
       len += 8;
-      if (len >= MAX_MATCH) break;
+      if (len >= max_len) break;
     }
-    if (len > MAX_MATCH) len = MAX_MATCH;
+    if (len > max_len) len = max_len;
     if (len > best_len) {
       match_start = cur_match;
       best_len = len;
-      if (len >= nice_match) break;
+      // Nothing later can be longer than max_len.
+      if (len >= nice_match || len >= max_len) break;
       scan_end = load16(scan + best_len - 1);
     }
   } while ((cur_match = prev[cur_match & WMASK]) > limit && --chain_length > 0);

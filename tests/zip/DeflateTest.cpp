@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/Sha256.h"
+#include "tests/support/TempDir.h"
 #include "zip/Crc32.h"
 #include "zip/Deflate.h"
 
@@ -431,6 +432,61 @@ TEST(Deflate, OutputMatchesTheRecordedDigestsAtEveryLevel) {
   if (write) {
     std::ofstream(write) << out.str();
     GTEST_SKIP() << "digests written to " << write;
+  }
+}
+
+// ---- Info-ZIP as the oracle of the exact bytes ----
+
+bool HaveZip() { return std::system("command -v zip >/dev/null 2>&1") == 0; }
+
+// Method and data of each entry of an archive, in order, read through the local headers.
+std::vector<std::pair<int, Bytes>> Payloads(const Bytes& zip) {
+  std::vector<std::pair<int, Bytes>> entries;
+  auto u16 = [&](size_t at) { return size_t(zip.at(at) | zip.at(at + 1) << 8); };
+  size_t at = 0;
+  while (at + 30 <= zip.size() && zip[at] == 'P' && zip[at + 1] == 'K' && zip[at + 2] == 3) {
+    EXPECT_EQ(u16(at + 6) & 8, 0u) << "sizes in a data descriptor";
+    size_t size = u16(at + 18) | u16(at + 20) << 16;
+    size_t data = at + 30 + u16(at + 26) + u16(at + 28);
+    entries.emplace_back(int(u16(at + 8)), Bytes(zip.begin() + long(data), zip.begin() + long(data + size)));
+    at = data + size;
+  }
+  return entries;
+}
+
+// Levels 1-9 give the bytes of Info-ZIP's zip at the same level, also where a match reaches
+// the last byte of the input: what lies in the window after it is not part of the file, and
+// must not lengthen a match there (it decides between candidates of equal true length).
+TEST(Deflate, SameBytesAsInfoZipAtEveryLevel) {
+  if (!HaveZip()) GTEST_SKIP() << "Info-ZIP zip is not installed";
+  std::vector<GoldenInput> inputs = {
+      {"text", Text(300000, 110), false},
+      {"mixed", Mixed(1 << 20, 111), false},
+      {"random", Random(4000, 112), false},
+      {"zeros", Bytes(70000, 0), false},
+      {"gpl", ReadFile("/usr/share/common-licenses/GPL-3"), true},
+  };
+  for (size_t n : {1561, 2607, 32319, 65133, 65181, 65546, 97980, 98261})
+    inputs.push_back({"few" + std::to_string(n), FewSymbols(n, unsigned(n)), false});
+  TTempDir dir;
+  std::string names;
+  for (const GoldenInput& in : inputs) {
+    dir.Write(in.name, std::string(in.data.begin(), in.data.end()));
+    names += " " + in.name;
+  }
+  for (int level = 1; level <= 9; level++) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    std::string archive = "z" + std::to_string(level) + ".zip";
+    std::string cmd = "cd '" + dir.Path() + "' && zip -q -" + std::to_string(level) + " " + archive + names;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string zip = dir.Read(archive);
+    auto theirs = Payloads(Bytes(zip.begin(), zip.end()));
+    ASSERT_EQ(theirs.size(), inputs.size());
+    for (size_t i = 0; i < inputs.size(); i++) {
+      Compressed ours = Deflate(inputs[i].data, level);
+      EXPECT_EQ(ours.r.Method, theirs[i].first) << inputs[i].name;
+      EXPECT_TRUE(ours.out == theirs[i].second) << inputs[i].name;
+    }
   }
 }
 
