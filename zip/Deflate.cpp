@@ -196,6 +196,7 @@ public:
     std::memset(window, 0, sizeof window);
     std::memset(head, 0, sizeof head);
     std::memset(prev, 0, sizeof prev);
+    std::memset(prev2, 0, sizeof prev2);
     l_desc = {dyn_ltree, T.static_ltree, extra_lbits, LITERALS + 1, L_CODES, MAX_BITS, 0};
     d_desc = {dyn_dtree, T.static_dtree, extra_dbits, 0, D_CODES, MAX_BITS, 0};
     bl_desc = {bl_tree, nullptr, extra_blbits, 0, BL_CODES, MAX_BL_BITS, 0};
@@ -251,6 +252,9 @@ private:
   uint8_t window[2 * WSIZE + WINDOW_SLACK];
   uint16_t head[HASH_SIZE];
   uint16_t prev[WSIZE];
+  // prev2[p & WMASK] is prev of prev[p & WMASK], kept as p is linked in: the chain walk then
+  // waits for one load per two candidates instead of one per candidate.
+  uint16_t prev2[WSIZE];
   unsigned ins_h = 0;
   unsigned strstart = 0;    // current position
   unsigned lookahead = 0;   // valid bytes from strstart on
@@ -750,6 +754,10 @@ void Encoder::fill_window() {
         unsigned m = prev[n];
         prev[n] = uint16_t(m >= WSIZE ? m - WSIZE : NIL);
       }
+      for (unsigned n = 0; n < WSIZE; n++) {
+        unsigned m = prev2[n];
+        prev2[n] = uint16_t(m >= WSIZE ? m - WSIZE : NIL);
+      }
       more += WSIZE;
     }
     if (eofile) return;
@@ -780,6 +788,8 @@ void Encoder::lm_init() {
 inline unsigned Encoder::insert_string(unsigned s) {
   ins_h = ((ins_h << H_SHIFT) ^ window[s + MIN_MATCH - 1]) & HASH_MASK;
   unsigned h = head[ins_h];
+  // prev[h] belongs to h for as long as the walk can reach h (h lies within MAX_DIST).
+  prev2[s & WMASK] = prev[h & WMASK];
   prev[s & WMASK] = uint16_t(h);
   head[ins_h] = uint16_t(s);
   return h;
@@ -804,9 +814,10 @@ int Encoder::longest_match(unsigned cur_match) {
   // those two bytes first rejects most candidates with one load.
   uint16_t scan_end = load16(scan + best_len - 1);
   const uint16_t scan_start = load16(scan);
-  do {
-    const uint8_t* match = window + cur_match;
-    if (load16(match + best_len - 1) != scan_end || load16(match) != scan_start) continue;
+  // Looks at one candidate; true when the search is over.
+  auto found = [&](unsigned candidate) {
+    const uint8_t* match = window + candidate;
+    if (load16(match + best_len - 1) != scan_end || load16(match) != scan_start) return false;
     // The first two bytes agree; compare the rest eight bytes at a time. The buffer's slack
     // keeps the reads inside it; what they see past max_len is cut off.
     int len = 2;
@@ -820,14 +831,22 @@ int Encoder::longest_match(unsigned cur_match) {
       if (len >= max_len) break;
     }
     if (len > max_len) len = max_len;
-    if (len > best_len) {
-      match_start = cur_match;
-      best_len = len;
-      // Nothing later can be longer than max_len.
-      if (len >= nice_match || len >= max_len) break;
-      scan_end = load16(scan + best_len - 1);
-    }
-  } while ((cur_match = prev[cur_match & WMASK]) > limit && --chain_length > 0);
+    if (len <= best_len) return false;
+    match_start = candidate;
+    best_len = len;
+    // Nothing later can be longer than max_len.
+    if (len >= nice_match || len >= max_len) return true;
+    scan_end = load16(scan + best_len - 1);
+    return false;
+  };
+  // The chain from cur_match, newest first, while within reach and chain_length lasts; two
+  // candidates per round, the second one's successor read ahead through prev2.
+  for (;;) {
+    const unsigned next = prev[cur_match & WMASK], after = prev2[cur_match & WMASK];
+    if (found(cur_match) || next <= limit || --chain_length <= 0) break;
+    if (found(next) || after <= limit || --chain_length <= 0) break;
+    cur_match = after;
+  }
   return best_len;
 }
 
