@@ -197,6 +197,7 @@ public:
     std::memset(head, 0, sizeof head);
     std::memset(prev, 0, sizeof prev);
     std::memset(prev2, 0, sizeof prev2);
+    std::memset(prev4, 0, sizeof prev4);
     l_desc = {dyn_ltree, T.static_ltree, extra_lbits, LITERALS + 1, L_CODES, MAX_BITS, 0};
     d_desc = {dyn_dtree, T.static_dtree, extra_dbits, 0, D_CODES, MAX_BITS, 0};
     bl_desc = {bl_tree, nullptr, extra_blbits, 0, BL_CODES, MAX_BL_BITS, 0};
@@ -252,9 +253,11 @@ private:
   uint8_t window[2 * WSIZE + WINDOW_SLACK];
   uint16_t head[HASH_SIZE];
   uint16_t prev[WSIZE];
-  // prev2[p & WMASK] is prev of prev[p & WMASK], kept as p is linked in: the chain walk then
-  // waits for one load per two candidates instead of one per candidate.
+  // Shortcuts along the same chains, set as p is linked in: prev2 leads two links on from p,
+  // prev4 four. The chain walk then waits for one load per four candidates instead of one
+  // per candidate, and the loads of the three between go out in parallel.
   uint16_t prev2[WSIZE];
+  uint16_t prev4[WSIZE];
   unsigned ins_h = 0;
   unsigned strstart = 0;    // current position
   unsigned lookahead = 0;   // valid bytes from strstart on
@@ -724,6 +727,16 @@ void Encoder::flush_block(bool eof) {
 
 // ---- LZ77 ---------------------------------------------------------------------------------
 
+// Moves chain positions down with the window; links into the discarded half become empty.
+// Written as a plain select so that it compiles to a vector saturating subtract.
+template <size_t N>
+void rebase(uint16_t (&links)[N]) {
+  for (size_t n = 0; n < N; n++) {
+    unsigned m = links[n];
+    links[n] = uint16_t(m >= WSIZE ? m - WSIZE : NIL);
+  }
+}
+
 long Encoder::read_buf(uint8_t* buf, unsigned size) {
   long n = io.ReadSource(buf, size);
   if (n <= 0) return 0;
@@ -744,20 +757,10 @@ void Encoder::fill_window() {
       match_start -= WSIZE;
       strstart -= WSIZE;
       block_start -= long(WSIZE);
-      // Rebase the chains; links into the discarded half become empty. Written as a plain
-      // select so that it compiles to a vector saturating subtract.
-      for (unsigned n = 0; n < HASH_SIZE; n++) {
-        unsigned m = head[n];
-        head[n] = uint16_t(m >= WSIZE ? m - WSIZE : NIL);
-      }
-      for (unsigned n = 0; n < WSIZE; n++) {
-        unsigned m = prev[n];
-        prev[n] = uint16_t(m >= WSIZE ? m - WSIZE : NIL);
-      }
-      for (unsigned n = 0; n < WSIZE; n++) {
-        unsigned m = prev2[n];
-        prev2[n] = uint16_t(m >= WSIZE ? m - WSIZE : NIL);
-      }
+      rebase(head);
+      rebase(prev);
+      rebase(prev2);
+      rebase(prev4);
       more += WSIZE;
     }
     if (eofile) return;
@@ -788,8 +791,11 @@ void Encoder::lm_init() {
 inline unsigned Encoder::insert_string(unsigned s) {
   ins_h = ((ins_h << H_SHIFT) ^ window[s + MIN_MATCH - 1]) & HASH_MASK;
   unsigned h = head[ins_h];
-  // prev[h] belongs to h for as long as the walk can reach h (h lies within MAX_DIST).
-  prev2[s & WMASK] = prev[h & WMASK];
+  // The entries of h and h2 still hold their own links whenever the walk can reach those
+  // positions: an entry is only reused by the position 32 KiB later, beyond MAX_DIST.
+  unsigned h2 = prev[h & WMASK];
+  prev4[s & WMASK] = prev2[h2 & WMASK];
+  prev2[s & WMASK] = uint16_t(h2);
   prev[s & WMASK] = uint16_t(h);
   head[ins_h] = uint16_t(s);
   return h;
@@ -839,13 +845,17 @@ int Encoder::longest_match(unsigned cur_match) {
     scan_end = load16(scan + best_len - 1);
     return false;
   };
-  // The chain from cur_match, newest first, while within reach and chain_length lasts; two
-  // candidates per round, the second one's successor read ahead through prev2.
+  // The chain from cur_match, newest first, while within reach and chain_length lasts: four
+  // candidates per round.
   for (;;) {
-    const unsigned next = prev[cur_match & WMASK], after = prev2[cur_match & WMASK];
-    if (found(cur_match) || next <= limit || --chain_length <= 0) break;
-    if (found(next) || after <= limit || --chain_length <= 0) break;
-    cur_match = after;
+    const unsigned at = cur_match & WMASK;
+    const unsigned c1 = prev[at], c2 = prev2[at], c4 = prev4[at];
+    if (found(cur_match) || c1 <= limit || --chain_length <= 0) break;
+    const unsigned c3 = prev2[c1 & WMASK];
+    if (found(c1) || c2 <= limit || --chain_length <= 0) break;
+    if (found(c2) || c3 <= limit || --chain_length <= 0) break;
+    if (found(c3) || c4 <= limit || --chain_length <= 0) break;
+    cur_match = c4;
   }
   return best_len;
 }
