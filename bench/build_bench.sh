@@ -1,39 +1,55 @@
-#!/bin/bash
-# Time of inkforge-build on a real HTML folder against the equivalent shell pipeline: Info-ZIP
-# zip -9 with the archive password of the folder's own files, then cat of the viewer and the
-# archive. One run each; prints both times and the ratio (ours / pipeline).
-#   bench/build_bench.sh [BUILD_DIR]
+#!/usr/bin/env bash
+# inkforge-build against the equivalent shell pipeline on the documentation site (every file
+# of python3.11-doc's HTML tree in one folder, made by bench/make_site.sh): Info-ZIP zip -9
+# with the archive password, then cat of the viewer and the archive. Runs alternate, RUNS of
+# each (default 5); prints the medians of wall and CPU time, their ratios (ours / pipeline;
+# goal on one core <= 0.70) and the peak memory of each (goal for the build < 64 MiB).
+#   bench/build_bench.sh [BUILD_DIR]        SITE=DIR reuses a site made by make_site.sh
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
 build=$(cd "${1:-build}" && pwd)
 prog=$build/wizard/inkforge-build
 viewer=$build/viewer/inkfolio-viewer.padded
-[ -x "$prog" ] && [ -f "$viewer" ] || { echo "build the targets inkforge-build first" >&2; exit 1; }
+runs=${RUNS:-5}
+[ -x "$prog" ] && [ -f "$viewer" ] || { echo "build the target inkforge-build first" >&2; exit 1; }
+need zip time
 
-# A real folder of pages: the Python library reference of Debian's python3.11-doc.
-html=/usr/share/doc/python3.11/html/library
-if [ ! -d "$html" ]; then
-  apt-get install -y -qq --no-install-recommends python3.11-doc >/dev/null
-fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/pages"
-find "$html" -maxdepth 1 -type f -exec cp {} "$work/pages/" \;
-files=$(find "$work/pages" -maxdepth 1 -type f | wc -l)
-bytes=$(du -sb "$work/pages" | cut -f1)
-page=$(cd "$work/pages" && ls *.html | head -1)
+site=${SITE:-}
+if [ -z "$site" ]; then
+  site=$work/site
+  "$here/make_site.sh" "$site"
+fi
+files=$(find "$site" -maxdepth 1 -type f | wc -l)
+bytes=$(find "$site" -maxdepth 1 -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+pages=("$site"/*.html)
+page=$(basename "${pages[0]}")
 printf 'Inkforge Wizard project\r\nBenchmark\r\n#\r\n#\r\n%s\r\n%s\r\n#\r\n#\r\n%s\r\n' \
-  "$work/pages" "$page" "$work/ours" > "$work/bench.ifp"
+  "$site" "$page" "$work/ours" >"$work/bench.ifp"
 
-start=$(date +%s.%N)
-"$prog" "$work/bench.ifp" 2>/dev/null
-ours=$(echo "$(date +%s.%N) - $start" | bc -l)
+peer() {
+  (cd "$site" && find . -maxdepth 1 -type f -print | zip -q -9 -P MQRV5T -j -@ "$work/peer.zip")
+  cat "$viewer" "$work/peer.zip" >"$work/peer"
+  rm -f "$work/peer.zip"
+}
+export -f peer
+export site viewer work
 
-start=$(date +%s.%N)
-(cd "$work/pages" && find . -maxdepth 1 -type f -print | zip -q -9 -P MQRV5T -j -@ "$work/peer.zip")
-cat "$viewer" "$work/peer.zip" > "$work/peer"
-theirs=$(echo "$(date +%s.%N) - $start" | bc -l)
+for _ in $(seq "$runs"); do
+  timed "$work/ours.log" "$prog" "$work/bench.ifp"
+  rm -f "$work/peer"
+  timed "$work/peer.log" bash -c peer
+done
+# The build leaves its script INKFORGE.IFX in the folder only while it runs.
+[ ! -e "$site/INKFORGE.IFX" ] || { echo "the build left INKFORGE.IFX behind" >&2; exit 1; }
 
-printf 'pages: %d files, %d bytes\n' "$files" "$bytes"
-printf 'inkforge-build  %.3f s  output %d bytes\n' "$ours" "$(stat -c %s "$work/ours")"
-printf 'zip -9 + cat    %.3f s  output %d bytes\n' "$theirs" "$(stat -c %s "$work/peer")"
-printf 'ratio inkforge-build / pipeline: %.2f\n' "$(echo "$ours / $theirs" | bc -l)"
+ow=$(median "$work/ours.log" 1) oc=$(median "$work/ours.log" 2) om=$(max "$work/ours.log" 3)
+pw=$(median "$work/peer.log" 1) pc=$(median "$work/peer.log" 2) pm=$(max "$work/peer.log" 3)
+printf 'site: %d files, %d bytes; medians of %d alternating runs\n' "$files" "$bytes" "$runs"
+printf 'inkforge-build   wall %7.3f s  cpu %7.3f s  peak %6d KiB  output %d bytes\n' \
+  "$ow" "$oc" "$om" "$(stat -c %s "$work/ours")"
+printf 'zip -9 -P + cat  wall %7.3f s  cpu %7.3f s  peak %6d KiB  output %d bytes\n' \
+  "$pw" "$pc" "$pm" "$(stat -c %s "$work/peer")"
+printf 'ratio inkforge-build / pipeline: wall %s, cpu %s\n' "$(ratio "$ow" "$pw")" "$(ratio "$oc" "$pc")"

@@ -1,8 +1,10 @@
-// CRC-32 throughput: our sliced UpdateCRC32 next to zlib's crc32 and a byte-wise table loop,
-// each over the same 16 MB buffer 16 times (256 MB); also the entry cipher's buffer loop.
-// One run; prints MB/s and the ratios.
+// CRC-32 throughput: our UpdateCRC32 (carry-less folding where the processor has it) and its
+// sliced tables next to zlib's crc32 and a byte-wise table loop, each over the same 16 MB
+// buffer 16 times (256 MB), in alternating rounds (median of 5); also the entry cipher's
+// buffer loop. Prints MB/s and the ratios against zlib (goal: UpdateCRC32 >= 3 x zlib).
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -15,6 +17,7 @@ namespace {
 
 constexpr size_t kBufferSize = 16u << 20;
 constexpr int kPasses = 16;
+constexpr int kRounds = 5;
 
 template <class F>
 double MBps(F&& run, size_t bytesPerRun, int runs, uint32_t& result) {
@@ -31,11 +34,24 @@ int main() {
   std::mt19937 rng(1);
   for (auto& b : buf) b = uint8_t(rng());
 
-  uint32_t ours = 0, theirs = 0, bytewise = 0, sink = 0;
-  double oursMBps = MBps([&] { return ~UpdateCRC32(0xFFFFFFFFu, buf.data(), buf.size()); },
-                         buf.size(), kPasses, ours);
-  double zlibMBps = MBps([&] { return uint32_t(crc32(0L, buf.data(), uInt(buf.size()))); },
-                         buf.size(), kPasses, theirs);
+  uint32_t ours = 0, sliced = 0, theirs = 0, bytewise = 0, sink = 0;
+  // The contenders run in turn, round after round, so that a change of load hits them alike.
+  std::vector<double> oursRuns, slicedRuns, zlibRuns;
+  for (int round = 0; round < kRounds; ++round) {
+    oursRuns.push_back(MBps([&] { return ~UpdateCRC32(0xFFFFFFFFu, buf.data(), buf.size()); },
+                            buf.size(), kPasses, ours));
+    slicedRuns.push_back(MBps(
+        [&] { return ~crc32_internal::Sliced(0xFFFFFFFFu, buf.data(), buf.size()); }, buf.size(),
+        kPasses, sliced));
+    zlibRuns.push_back(MBps([&] { return uint32_t(crc32(0L, buf.data(), uInt(buf.size()))); },
+                            buf.size(), kPasses, theirs));
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double oursMBps = median(oursRuns), slicedMBps = median(slicedRuns),
+               zlibMBps = median(zlibRuns);
   double byteMBps = MBps(
       [&] {
         const uint32_t* t = CrcTable();
@@ -52,14 +68,22 @@ int main() {
       },
       buf.size(), 4, sink);
 
-  std::printf("CRC-32 over %d x %zu MB (results %s)\n", kPasses, kBufferSize >> 20,
-              ours == theirs && ours == bytewise ? "agree" : "DIFFER");
-  std::printf("  UpdateCRC32 (sliced by 16) %8.0f MB/s\n", oursMBps);
-  std::printf("  zlib crc32                 %8.0f MB/s\n", zlibMBps);
-  std::printf("  byte-wise table loop       %8.0f MB/s\n", byteMBps);
-  std::printf("  ours / zlib                %8.2f\n", oursMBps / zlibMBps);
-  std::printf("  ours / byte-wise           %8.2f\n", oursMBps / byteMBps);
+  const bool agree = ours == theirs && ours == sliced && ours == bytewise;
+  std::printf("CRC-32 over %d x %zu MB, median of %d rounds (results %s)\n", kPasses,
+              kBufferSize >> 20, kRounds, agree ? "agree" : "DIFFER");
+  auto row = [](const char* label, double value, const char* unit) {
+    std::printf("  %-36s %8.2f%s\n", label, value, unit);
+  };
+  row(crc32_internal::HaveFolding() ? "UpdateCRC32 (folding, PCLMULQDQ)"
+                                    : "UpdateCRC32 (sliced, no PCLMULQDQ)",
+      oursMBps, " MB/s");
+  row("sliced by 16 tables", slicedMBps, " MB/s");
+  row("zlib crc32", zlibMBps, " MB/s");
+  row("byte-wise table loop", byteMBps, " MB/s");
+  row("UpdateCRC32 / zlib (goal >= 3)", oursMBps / zlibMBps, "");
+  row("sliced / zlib", slicedMBps / zlibMBps, "");
+  row("UpdateCRC32 / byte-wise", oursMBps / byteMBps, "");
   std::printf("Entry cipher EncryptBuffer over 4 x %zu MB: %.0f MB/s (%08x)\n", kBufferSize >> 20,
               cipherMBps, sink);
-  return ours == theirs && ours == bytewise ? 0 : 1;
+  return agree ? 0 : 1;
 }

@@ -1,71 +1,62 @@
 #!/usr/bin/env bash
 # Archive writer benchmark: `inkzip create -9 -P MQRV5T` against Info-ZIP `zip -9 -P MQRV5T -j`
-# on a real HTML folder (the Python library reference of python3-doc) and on a 50 MB text file.
-# Prints the size and time ratios (inkzip / zip; targets: size <= 1.01, time <= 1.25) and a
-# progress trace of the large file. Usage: bench/zip_bench.sh [BUILD_DIR]   (default: build)
+# on the documentation site (bench/make_site.sh), on 50 MB of text (the site's pages repeated)
+# and on 50 MB of random bytes. Runs alternate, RUNS of each (default 5); prints the size
+# ratio, the ratios of the median wall and CPU times (inkzip / zip) and the peak memory, then
+# a progress trace of the text file.
+#   bench/zip_bench.sh [BUILD_DIR]          SITE=DIR reuses a site made by make_site.sh
 set -euo pipefail
-
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
 BUILD=${1:-build}
 INKZIP=$(realpath "$BUILD/tools/inkzip")
-HTML=/usr/share/doc/python3-doc/html/library
-RUNS=${RUNS:-3}
-
-if [ ! -x "$INKZIP" ]; then
-  echo "build inkzip first: cmake --build $BUILD --target inkzip" >&2
-  exit 1
-fi
-if [ ! -d "$HTML" ] || ! command -v zip >/dev/null || ! command -v bc >/dev/null; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get install -y -qq --no-install-recommends python3-doc zip unzip bc >/dev/null
-fi
+RUNS=${RUNS:-5}
+[ -x "$INKZIP" ] || { echo "build inkzip first: cmake --build $BUILD --target inkzip" >&2; exit 1; }
+need zip unzip time
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-
-# The folder's files (subfolders not entered, like the wizard), and 50 MB of real text made of
-# the same pages repeated.
-mkdir "$WORK/pages"
-find "$HTML" -maxdepth 1 -type f -exec cp {} "$WORK/pages/" \;
-mkdir "$WORK/big"
-while [ "$(stat -c %s "$WORK/big/big.txt" 2>/dev/null || echo 0)" -lt 52428800 ]; do
-  cat "$WORK"/pages/*.html >>"$WORK/big/big.txt"
+SITE=${SITE:-}
+if [ -z "$SITE" ]; then
+  SITE=$WORK/site
+  "$here/make_site.sh" "$SITE"
+fi
+mkdir "$WORK/text" "$WORK/random"
+while [ "$(stat -c %s "$WORK/text/big.txt" 2>/dev/null || echo 0)" -lt 52428800 ]; do
+  cat "$SITE"/*.html >>"$WORK/text/big.txt"
 done
-truncate -s 52428800 "$WORK/big/big.txt"
-
-now() { date +%s.%N; }
-# best_time CMD...: the fastest of $RUNS runs, in seconds (the archive is removed before each).
-best_time() {
-  local best="" t0 t1 d
-  for _ in $(seq "$RUNS"); do
-    rm -f "$WORK/out.zip"
-    t0=$(now); "$@" >/dev/null 2>&1; t1=$(now)
-    d=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$d < $best" | bc -l)" = 1 ]; then best=$d; fi
-  done
-  echo "$best"
-}
+truncate -s 52428800 "$WORK/text/big.txt"
+head -c 52428800 /dev/urandom >"$WORK/random/big.bin"
 
 compare() {
-  local label=$1 dir=$2
-  local files=("$dir"/*)
-  local ti tz si sz
-  ti=$(best_time "$INKZIP" create -9 -P MQRV5T --root "$dir" "$WORK/out.zip" '*.*')
-  si=$(stat -c %s "$WORK/out.zip")
-  unzip -tqq -P MQRV5T "$WORK/out.zip" >/dev/null
-  tz=$(best_time zip -q -9 -P MQRV5T -j "$WORK/out.zip" "${files[@]}")
-  sz=$(stat -c %s "$WORK/out.zip")
-  printf '%-22s inkzip %10d B %7.3f s | zip %10d B %7.3f s | size ratio %.4f  time ratio %.3f\n' \
-    "$label" "$si" "$ti" "$sz" "$tz" "$(echo "$si / $sz" | bc -l)" "$(echo "$ti / $tz" | bc -l)"
+  local label=$1 dir=$2 files
+  files=$(find "$dir" -maxdepth 1 -type f | wc -l)
+  rm -f "$WORK/ours.log" "$WORK/zip.log"
+  for _ in $(seq "$RUNS"); do
+    rm -f "$WORK/ours.zip" "$WORK/zip.zip"
+    timed "$WORK/ours.log" "$INKZIP" create -9 -P MQRV5T --root "$dir" "$WORK/ours.zip" '*'
+    timed "$WORK/zip.log" bash -c 'cd "$1" && find . -maxdepth 1 -type f -print | zip -q -9 -P MQRV5T -j -@ "$2"' \
+      _ "$dir" "$WORK/zip.zip"
+  done
+  unzip -tqq -P MQRV5T "$WORK/ours.zip" >/dev/null
+  local si sz ow oc om zw zc zm
+  si=$(stat -c %s "$WORK/ours.zip") sz=$(stat -c %s "$WORK/zip.zip")
+  ow=$(median "$WORK/ours.log" 1) oc=$(median "$WORK/ours.log" 2) om=$(max "$WORK/ours.log" 3)
+  zw=$(median "$WORK/zip.log" 1) zc=$(median "$WORK/zip.log" 2) zm=$(max "$WORK/zip.log" 3)
+  printf '%-16s %5d files | inkzip %10d B %6.2f s cpu %6.2f s %6d KiB | zip %10d B %6.2f s cpu %6.2f s %6d KiB | size %s  wall %s  cpu %s\n' \
+    "$label" "$files" "$si" "$ow" "$oc" "$om" "$sz" "$zw" "$zc" "$zm" \
+    "$(awk -v a="$si" -v b="$sz" 'BEGIN { printf "%.4f", a / b }')" "$(ratio "$ow" "$zw")" "$(ratio "$oc" "$zc")"
 }
 
-echo "inkzip create -9 -P MQRV5T  vs  zip -9 -P MQRV5T -j   (best of $RUNS runs)"
-compare "HTML folder ($(ls "$WORK/pages" | wc -l) files)" "$WORK/pages"
-compare "50 MB text file" "$WORK/big"
+echo "inkzip create -9 -P MQRV5T  vs  zip -9 -P MQRV5T -j   (medians of $RUNS alternating runs; ratios inkzip / zip)"
+compare "site" "$SITE"
+compare "50 MB text" "$WORK/text"
+compare "50 MB random" "$WORK/random"
 
 echo
-echo "Progress trace of the 50 MB file (inkzip create --progress): every 10th step"
-rm -f "$WORK/out.zip"
-"$INKZIP" create -9 -P MQRV5T --progress --root "$WORK/big" "$WORK/out.zip" '*.*' 2>"$WORK/trace.txt"
+echo "Progress trace of the 50 MB text (inkzip create --progress): every 10th step"
+rm -f "$WORK/ours.zip"
+"$INKZIP" create -9 -P MQRV5T --progress --root "$WORK/text" "$WORK/ours.zip" '*' 2>"$WORK/trace.txt"
 grep '%$' "$WORK/trace.txt" | awk 'NR % 10 == 1 || /100%/'
 grep '%$' "$WORK/trace.txt" | awk '
   { t = $1; p = $3 + 0; if (NR > 1) { gap = t - pt; if (gap > max) max = gap; if (p - pp > maxstep) maxstep = p - pp }

@@ -196,6 +196,8 @@ public:
     std::memset(window, 0, sizeof window);
     std::memset(head, 0, sizeof head);
     std::memset(prev, 0, sizeof prev);
+    std::memset(prev2, 0, sizeof prev2);
+    std::memset(prev4, 0, sizeof prev4);
     l_desc = {dyn_ltree, T.static_ltree, extra_lbits, LITERALS + 1, L_CODES, MAX_BITS, 0};
     d_desc = {dyn_dtree, T.static_dtree, extra_dbits, 0, D_CODES, MAX_BITS, 0};
     bl_desc = {bl_tree, nullptr, extra_blbits, 0, BL_CODES, MAX_BL_BITS, 0};
@@ -251,6 +253,11 @@ private:
   uint8_t window[2 * WSIZE + WINDOW_SLACK];
   uint16_t head[HASH_SIZE];
   uint16_t prev[WSIZE];
+  // Shortcuts along the same chains, set as p is linked in: prev2 leads two links on from p,
+  // prev4 four. The chain walk then waits for one load per four candidates instead of one
+  // per candidate, and the loads of the three between go out in parallel.
+  uint16_t prev2[WSIZE];
+  uint16_t prev4[WSIZE];
   unsigned ins_h = 0;
   unsigned strstart = 0;    // current position
   unsigned lookahead = 0;   // valid bytes from strstart on
@@ -720,6 +727,16 @@ void Encoder::flush_block(bool eof) {
 
 // ---- LZ77 ---------------------------------------------------------------------------------
 
+// Moves chain positions down with the window; links into the discarded half become empty.
+// Written as a plain select so that it compiles to a vector saturating subtract.
+template <size_t N>
+void rebase(uint16_t (&links)[N]) {
+  for (size_t n = 0; n < N; n++) {
+    unsigned m = links[n];
+    links[n] = uint16_t(m >= WSIZE ? m - WSIZE : NIL);
+  }
+}
+
 long Encoder::read_buf(uint8_t* buf, unsigned size) {
   long n = io.ReadSource(buf, size);
   if (n <= 0) return 0;
@@ -740,16 +757,10 @@ void Encoder::fill_window() {
       match_start -= WSIZE;
       strstart -= WSIZE;
       block_start -= long(WSIZE);
-      // Rebase the chains; links into the discarded half become empty. Written as a plain
-      // select so that it compiles to a vector saturating subtract.
-      for (unsigned n = 0; n < HASH_SIZE; n++) {
-        unsigned m = head[n];
-        head[n] = uint16_t(m >= WSIZE ? m - WSIZE : NIL);
-      }
-      for (unsigned n = 0; n < WSIZE; n++) {
-        unsigned m = prev[n];
-        prev[n] = uint16_t(m >= WSIZE ? m - WSIZE : NIL);
-      }
+      rebase(head);
+      rebase(prev);
+      rebase(prev2);
+      rebase(prev4);
       more += WSIZE;
     }
     if (eofile) return;
@@ -780,6 +791,11 @@ void Encoder::lm_init() {
 inline unsigned Encoder::insert_string(unsigned s) {
   ins_h = ((ins_h << H_SHIFT) ^ window[s + MIN_MATCH - 1]) & HASH_MASK;
   unsigned h = head[ins_h];
+  // The entries of h and h2 still hold their own links whenever the walk can reach those
+  // positions: an entry is only reused by the position 32 KiB later, beyond MAX_DIST.
+  unsigned h2 = prev[h & WMASK];
+  prev4[s & WMASK] = prev2[h2 & WMASK];
+  prev2[s & WMASK] = uint16_t(h2);
   prev[s & WMASK] = uint16_t(h);
   head[ins_h] = uint16_t(s);
   return h;
@@ -794,6 +810,9 @@ int Encoder::longest_match(unsigned cur_match) {
   int best_len = int(prev_length);
   const int nice_match = cfg.nice_length;
   const unsigned limit = strstart > MAX_DIST ? strstart - MAX_DIST : NIL;
+  // The window holds leftovers after the end of the input: a match is measured up to the
+  // end only, or those bytes would decide between candidates of the same true length.
+  const int max_len = int(std::min<unsigned>(MAX_MATCH, lookahead));
   // A good previous match makes a better one unlikely: search a quarter as long.
   if (prev_length >= cfg.good_length) chain_length >>= 2;
 
@@ -801,12 +820,12 @@ int Encoder::longest_match(unsigned cur_match) {
   // those two bytes first rejects most candidates with one load.
   uint16_t scan_end = load16(scan + best_len - 1);
   const uint16_t scan_start = load16(scan);
-  do {
-    const uint8_t* match = window + cur_match;
-    if (load16(match + best_len - 1) != scan_end || load16(match) != scan_start) continue;
+  // Looks at one candidate; true when the search is over.
+  auto found = [&](unsigned candidate) {
+    const uint8_t* match = window + candidate;
+    if (load16(match + best_len - 1) != scan_end || load16(match) != scan_start) return false;
     // The first two bytes agree; compare the rest eight bytes at a time. The buffer's slack
-    // keeps the reads inside it; bytes past the lookahead only lengthen a match the caller
-    // cuts back.
+    // keeps the reads inside it; what they see past max_len is cut off.
     int len = 2;
     for (;;) {
       uint64_t a = load64(scan + len), b = load64(match + len);
@@ -815,16 +834,29 @@ int Encoder::longest_match(unsigned cur_match) {
         break;
       }
       len += 8;
-      if (len >= MAX_MATCH) break;
+      if (len >= max_len) break;
     }
-    if (len > MAX_MATCH) len = MAX_MATCH;
-    if (len > best_len) {
-      match_start = cur_match;
-      best_len = len;
-      if (len >= nice_match) break;
-      scan_end = load16(scan + best_len - 1);
-    }
-  } while ((cur_match = prev[cur_match & WMASK]) > limit && --chain_length > 0);
+    if (len > max_len) len = max_len;
+    if (len <= best_len) return false;
+    match_start = candidate;
+    best_len = len;
+    // Nothing later can be longer than max_len.
+    if (len >= nice_match || len >= max_len) return true;
+    scan_end = load16(scan + best_len - 1);
+    return false;
+  };
+  // The chain from cur_match, newest first, while within reach and chain_length lasts: four
+  // candidates per round.
+  for (;;) {
+    const unsigned at = cur_match & WMASK;
+    const unsigned c1 = prev[at], c2 = prev2[at], c4 = prev4[at];
+    if (found(cur_match) || c1 <= limit || --chain_length <= 0) break;
+    const unsigned c3 = prev2[c1 & WMASK];
+    if (found(c1) || c2 <= limit || --chain_length <= 0) break;
+    if (found(c2) || c3 <= limit || --chain_length <= 0) break;
+    if (found(c3) || c4 <= limit || --chain_length <= 0) break;
+    cur_match = c4;
+  }
   return best_len;
 }
 

@@ -92,7 +92,7 @@ public:
   void SetNotifier(TNotifier* notifier) { FNotifier = notifier; }
 
   // Compresses one source into one Deflate stream at PackLevel (0-9; anything else raises
-  // EInvalidPackLevel before any I/O). The working state (about 370 KB whatever the file's
+  // EInvalidPackLevel before any I/O). The working state (about 500 KB whatever the file's
   // size) is set up afresh for every call, in memory that the deflater allocates on first use
   // and keeps; the copy of the source it holds is wiped on return, also when an exception
   // leaves. One compression at a time per TDeflater.

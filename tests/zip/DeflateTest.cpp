@@ -5,11 +5,18 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/Sha256.h"
+#include "tests/support/TempDir.h"
 #include "zip/Crc32.h"
 #include "zip/Deflate.h"
 
@@ -146,6 +153,16 @@ Bytes Mixed(size_t n, unsigned seed) {
     }
   }
   b.resize(n);
+  return b;
+}
+
+// Few distinct symbols with many zero bytes: long matches everywhere, also right at the end of
+// the input, where a match must not borrow bytes that are not part of it.
+Bytes FewSymbols(size_t n, unsigned seed) {
+  static const uint8_t symbols[] = {0, 0, 'a', 'b'};
+  std::mt19937 rng(seed);
+  Bytes b(n);
+  for (auto& x : b) x = symbols[rng() % 4];
   return b;
 }
 
@@ -331,6 +348,146 @@ TEST(Deflate, TextOrBinaryJudgement) {
   for (const Case& c : cases)
     for (int level : {0, 9})
       EXPECT_EQ(Deflate(c.data, level).r.InternalAttributes, c.expected) << c.name << " " << level;
+}
+
+// ---- recorded output ----
+// The encoder's bytes at every level are pinned by SHA-256 digests in deflate-golden.txt, so
+// that work on its speed cannot change a single output byte unnoticed. Lines are
+// "name level method size digest", and for real files "source name size digest" first: when
+// such a file differs on this machine, its cases are skipped rather than failed.
+// INK_DEFLATE_GOLDEN_WRITE=FILE writes the current digests to FILE instead of checking them.
+
+const char kGoldenFile[] = INK_SOURCE_DIR "/tests/zip/deflate-golden.txt";
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Digest(const Bytes& b) { return testsupport::Sha256Hex(b.data(), b.size()); }
+
+struct GoldenInput {
+  std::string name;
+  Bytes data;
+  bool real;  // read from the machine's files: compared only when its own digest matches
+};
+
+std::vector<GoldenInput> GoldenInputs() {
+  std::vector<GoldenInput> in = {
+      {"empty", {}, false},
+      {"all-byte-values", AllByteValues(), false},
+      {"zeros-100000", Bytes(100000, 0), false},
+      {"random-70000", Random(70000, 101), false},
+      {"text-300000", Text(300000, 102), false},
+      {"mixed-2MiB", Mixed(2 << 20, 103), false},
+      {"few-symbols-2607", FewSymbols(2607, 104), false},
+      {"few-symbols-65181", FewSymbols(65181, 105), false},
+      {"few-symbols-98261", FewSymbols(98261, 106), false},
+  };
+  for (const char* path : {"/usr/share/common-licenses/GPL-3", "/usr/include/zlib.h",
+                           "/usr/lib/x86_64-linux-gnu/libfltk_gl.a"})
+    in.push_back({path, ReadFile(path), true});
+  return in;
+}
+
+TEST(Deflate, OutputMatchesTheRecordedDigestsAtEveryLevel) {
+  std::map<std::string, std::string> expected;  // key -> rest of the line
+  {
+    std::ifstream golden(kGoldenFile);
+    std::string line;
+    while (std::getline(golden, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream words(line);
+      std::string a, b;
+      words >> a >> b;
+      std::string rest;
+      std::getline(words, rest);
+      expected[a + " " + b] = rest;
+    }
+  }
+  const char* write = std::getenv("INK_DEFLATE_GOLDEN_WRITE");
+  std::ostringstream out;
+  out << "# SHA-256 of the raw Deflate output of DeflateTest's recorded inputs.\n"
+         "# name level method size digest; source name size digest for files of the machine\n";
+  for (const GoldenInput& in : GoldenInputs()) {
+    SCOPED_TRACE(in.name);
+    if (in.real) {
+      std::string source = " " + std::to_string(in.data.size()) + " " + Digest(in.data);
+      out << "source " << in.name << source << "\n";
+      if (!write && expected["source " + in.name] != source) {
+        std::cout << "[ SKIPPED  ] " << in.name << " differs on this machine\n";
+        continue;
+      }
+    }
+    for (int level = 0; level <= 9; level++) {
+      Compressed c = Deflate(in.data, level);
+      std::string got =
+          " " + std::to_string(c.r.Method) + " " + std::to_string(c.out.size()) + " " + Digest(c.out);
+      out << in.name << " " << level << got << "\n";
+      if (!write) {
+        EXPECT_EQ(got, expected[in.name + " " + std::to_string(level)]) << "level " << level;
+      }
+    }
+  }
+  if (write) {
+    std::ofstream(write) << out.str();
+    GTEST_SKIP() << "digests written to " << write;
+  }
+}
+
+// ---- Info-ZIP as the oracle of the exact bytes ----
+
+bool HaveZip() { return std::system("command -v zip >/dev/null 2>&1") == 0; }
+
+// Method and data of each entry of an archive, in order, read through the local headers.
+std::vector<std::pair<int, Bytes>> Payloads(const Bytes& zip) {
+  std::vector<std::pair<int, Bytes>> entries;
+  auto u16 = [&](size_t at) { return size_t(zip.at(at) | zip.at(at + 1) << 8); };
+  size_t at = 0;
+  while (at + 30 <= zip.size() && zip[at] == 'P' && zip[at + 1] == 'K' && zip[at + 2] == 3) {
+    EXPECT_EQ(u16(at + 6) & 8, 0u) << "sizes in a data descriptor";
+    size_t size = u16(at + 18) | u16(at + 20) << 16;
+    size_t data = at + 30 + u16(at + 26) + u16(at + 28);
+    entries.emplace_back(int(u16(at + 8)), Bytes(zip.begin() + long(data), zip.begin() + long(data + size)));
+    at = data + size;
+  }
+  return entries;
+}
+
+// Levels 1-9 give the bytes of Info-ZIP's zip at the same level, also where a match reaches
+// the last byte of the input: what lies in the window after it is not part of the file, and
+// must not lengthen a match there (it decides between candidates of equal true length).
+TEST(Deflate, SameBytesAsInfoZipAtEveryLevel) {
+  if (!HaveZip()) GTEST_SKIP() << "Info-ZIP zip is not installed";
+  std::vector<GoldenInput> inputs = {
+      {"text", Text(300000, 110), false},
+      {"mixed", Mixed(1 << 20, 111), false},
+      {"random", Random(4000, 112), false},
+      {"zeros", Bytes(70000, 0), false},
+      {"gpl", ReadFile("/usr/share/common-licenses/GPL-3"), true},
+  };
+  for (size_t n : {1561, 2607, 32319, 65133, 65181, 65546, 97980, 98261})
+    inputs.push_back({"few" + std::to_string(n), FewSymbols(n, unsigned(n)), false});
+  TTempDir dir;
+  std::string names;
+  for (const GoldenInput& in : inputs) {
+    dir.Write(in.name, std::string(in.data.begin(), in.data.end()));
+    names += " " + in.name;
+  }
+  for (int level = 1; level <= 9; level++) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    std::string archive = "z" + std::to_string(level) + ".zip";
+    std::string cmd = "cd '" + dir.Path() + "' && zip -q -" + std::to_string(level) + " " + archive + names;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string zip = dir.Read(archive);
+    auto theirs = Payloads(Bytes(zip.begin(), zip.end()));
+    ASSERT_EQ(theirs.size(), inputs.size());
+    for (size_t i = 0; i < inputs.size(); i++) {
+      Compressed ours = Deflate(inputs[i].data, level);
+      EXPECT_EQ(ours.r.Method, theirs[i].first) << inputs[i].name;
+      EXPECT_TRUE(ours.out == theirs[i].second) << inputs[i].name;
+    }
+  }
 }
 
 TEST(Deflate, PackLevelOutsideZeroToNineIsRefusedBeforeAnyIO) {
