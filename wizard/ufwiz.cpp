@@ -4,6 +4,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser_.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Input_.H>
 
@@ -74,6 +75,17 @@ private:
   TRadioButton& FRadio;
 };
 
+// A check box whose state the project rules read and set.
+class TCheckBinding : public TCheckControl {
+public:
+  explicit TCheckBinding(Fl_Check_Button& box) : FBox(box) {}
+  bool Checked() const override { return FBox.value() != 0; }
+  void SetChecked(bool checked) override { FBox.value(checked ? 1 : 0); }
+
+private:
+  Fl_Check_Button& FBox;
+};
+
 class TEnableBinding : public TEnableControl {
 public:
   explicit TEnableBinding(Fl_Widget& widget) : FWidget(widget) {}
@@ -114,9 +126,10 @@ public:
       : cnew(*f.cnew), copen(*f.copen), cnon(*f.cnon), coui(*f.coui), cno(*f.cno), cyes(*f.cyes),
         cnein(*f.cnein), cja(*f.cja), cnone(*f.cnone), couais(*f.couais), tfich(*f.tfich),
         Titre(*f.Titre), prompt(*f.prompt), init(*f.init), rep(*f.rep), passe(*f.passe),
-        tmessage(*f.tmessage), fichier(*f.fichier), bopen(*f.bopen) {}
+        tmessage(*f.tmessage), fichier(*f.fichier), sousdossiers(*f.sousdossiers), bopen(*f.bopen) {}
   TRadioBinding cnew, copen, cnon, coui, cno, cyes, cnein, cja, cnone, couais;
   TEditBinding tfich, Titre, prompt, init, rep, passe, tmessage, fichier;
+  TCheckBinding sousdossiers;
   TEnableBinding bopen;
 };
 
@@ -137,7 +150,8 @@ Tfwiz::Tfwiz(std::function<std::string()> viewerFileName)
                                  FichiersModel,
                                  {b.cnein, b.cja, b.passe},
                                  {b.cnone, b.couais, b.tmessage},
-                                 b.fichier});
+                                 b.fichier,
+                                 b.sousdossiers});
   for (TEditBinding* e : {&b.tfich, &b.prompt, &b.init, &b.passe, &b.tmessage})
     e->SetColor(TFieldColor::fcSilver);
   Pages = std::make_unique<TWizardPages>(*this, TProjectChoice{b.cnew, b.copen, b.tfich, b.bopen},
@@ -260,6 +274,8 @@ void Tfwiz::BuildPages() {
   bs->tooltip("Browse directory");
   bexplore = iconButton(136, "BTN_EXPLORE", "Launch Explorer");
   text(149, 20, "Open the folder in the file manager.", 48);
+  sousdossiers = new Fl_Check_Button(S(kPageX), S(kPageY + 180), S(kPageW), S(18),
+                                     "Include the files of the sub-folders");
   page->Page(wpFolder)->end();
 
   page->AddPage("Default page");

@@ -19,6 +19,8 @@
 #include "wizard/InkfolioBuilder.h"
 #include "wizard/WizardPages.h"
 
+class Fl_Check_Button;
+
 class Tfwiz : public TForm, public TWizardView, public TBuildView {
 public:
   static constexpr int kDesignWidth = 442, kDesignHeight = 314;
@@ -57,6 +59,7 @@ public:
   TEdit* rep;
   TButton* bs;
   TExplorerButton* bexplore;
+  Fl_Check_Button* sousdossiers;
   TFileListBox* fichiers;
   // Pages 6 to 8
   TRadioButton *cnein, *cja;
