@@ -15,6 +15,7 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "widgets/Paint.h"
+#include "wizard/PageCheck.h"
 #include "wizard/ProjectFile.h"
 
 namespace {
@@ -376,7 +377,10 @@ void Tfwiz::BindHandlers() {
   babout->OnClick = [&p] { p.baboutClick(); };
   bprec->OnClick = [&p] { p.bprecClick(); };
   Button1->OnClick = [&p] { p.Button1Click(); };
-  bcreate->OnClick = [this] { Builder->bcreateClick(); };
+  bcreate->OnClick = [this] {
+    const ProjectSettings settings = ReadSettings(*Fields);
+    if (ConfirmPageCheck(settings.PageFolder, settings.SubFolders, Dialogs())) Builder->bcreateClick();
+  };
   bannul->OnClick = [&p] { p.bannulClick(); };
   cnew->OnClick = [&p] { p.cnewClick(); };
   copen->OnClick = [&p] { p.copenClick(); };

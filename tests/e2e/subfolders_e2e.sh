@@ -71,7 +71,12 @@ if [ -f "$doc/index.html" ]; then
   head -n 10 "$root/doc.check"
   "$builder" p.ifp 2> "$root/doc.err" || fail "doc build: $(tail -n 3 "$root/doc.err")"
   run_inkfolio "$root/out/doc"
-  (cd "$doc" && find -L . -type f ! -path '*/.*' | LC_ALL=C sort) > "$root/doc.expected"
+  # Every file of the tree but hidden ones and links leading out of it (Debian's manuals link
+  # their shared scripts from /usr/share/javascript).
+  real=$(realpath "$doc")
+  (cd "$doc" && find -L . -type f ! -path '*/.*' | while IFS= read -r f; do
+     case $(realpath "$f") in "$real"/*) printf '%s\n' "$f" ;; esac
+   done | LC_ALL=C sort) > "$root/doc.expected"
   diff -q "$root/doc.expected" "$root/tree" > /dev/null ||
     fail "doc: the tree differs: $(diff "$root/doc.expected" "$root/tree" | head -n 5 | tr '\n' ' ')"
   echo "doc: $(wc -l < "$root/tree") files reached the browser"

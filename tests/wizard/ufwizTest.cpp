@@ -4,6 +4,8 @@
 // window that stays responsive while a large folder is packed.
 #include <gtest/gtest.h>
 
+#include <FL/Fl_Check_Button.H>
+
 #include <sys/stat.h>
 
 #include "base/FileSystem.h"
@@ -288,6 +290,50 @@ TEST_F(FwizTest, FolderAndAboutGoThroughTheirHooks) {
   Next();
   fltk_test::Click(w->bs);
   EXPECT_EQ(w->rep->Text(), dir / "site");
+}
+
+// Create first checks the pages: problems are listed in one question; "Back" builds nothing,
+// "Create anyway" builds. The sub-folders box on the folder's page packs the tree.
+TEST_F(FwizTest, CreateListsThePagesProblemsFirst) {
+  dir.Write("site/index.htm", "<html><body><img src=\"images/logo.png\"><a href=\"gone.htm\">x</a></body></html>\n");
+  dir.Write("site/images/logo.png", "png");
+  Next();
+  Type(w->Titre, "My Pages");
+  Next();
+  Next();
+  Next();
+  Type(w->rep, dir / "site");
+  ASSERT_TRUE(w->sousdossiers->visible_r());
+  fltk_test::Click(w->sousdossiers);
+  ASSERT_TRUE(w->sousdossiers->value());
+  Next();
+  w->fichiers->select(w->fichiers->Items()[0] == "about.html" ? 2 : 1);
+  w->fichiers->do_callback();
+  Next();
+  Next();
+  Next();
+  Type(w->fichier, dir / "out/site");
+  Next();
+  ASSERT_EQ(w->page->PageIndex(), wpSummary);
+  const auto& shown = w->settings->Lines();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "o Include the files of the sub-folders : Yes"), shown.end());
+
+  d.Answers.push_back(TScriptedDialogs::No());
+  fltk_test::Click(w->bcreate);
+  ASSERT_FALSE(d.Shown.empty());
+  const auto& asked = d.Shown.back();
+  EXPECT_EQ(asked.Kind, TScriptedDialogs::TKind::List);
+  EXPECT_EQ(asked.Text, "The check of the pages found 1 problems: references that will not work inside the Inkfolio.");
+  EXPECT_EQ(asked.Lines, (std::vector<std::string>{"index.htm:1: gone.htm: missing", "Create anyway", "Back"}));
+  EXPECT_EQ(w->page->PageIndex(), wpSummary);
+  EXPECT_TRUE(Enabled(w->bcreate));
+  EXPECT_FALSE(FileExists(dir / "out/site"));
+
+  d.Answers.push_back(TScriptedDialogs::Yes());
+  fltk_test::Click(w->bcreate);
+  ASSERT_TRUE(fltk_test::WaitFor([&] { return w->page->PageIndex() == wpDone; }, 60));
+  EXPECT_TRUE(FileExists(dir / "out/site"));
+  EXPECT_EQ(d.Shown.size(), 2u) << d.Shown.back().Text;
 }
 
 TEST_F(FwizTest, CreateBuildsTheInkfolioAndShowsTheDonePage) {
