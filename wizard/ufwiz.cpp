@@ -3,6 +3,7 @@
 #include "wizard/ufwiz.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
 #include <FL/Fl_Browser_.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_File_Chooser.H>
@@ -352,6 +353,9 @@ void Tfwiz::BuildPages() {
   text(103, 20, "Run now the Inkfolio.", 48);
   bnew = iconButton(144, "BTN_NEW", "Create a new one.");
   text(157, 20, "Create a new Inkfolio.", 48);
+  avis = new Fl_Browser(S(kPageX), S(kPageY + 185), S(kPageW), S(kPageH - 190));
+  avis->format_char(0);  // file names are shown as they are
+  avis->hide();
   page->Page(wpDone)->end();
   page->end();
 
@@ -476,6 +480,11 @@ void Tfwiz::SetCancelEnabled(bool enabled) { ::SetEnabled(bannul, enabled); }
 void Tfwiz::SetCancelCaption(const std::string& caption) { bannul->SetCaption(caption); }
 void Tfwiz::SetBackVisible(bool visible) { SetShown(bprec, visible); }
 void Tfwiz::ShowPage(int index) { Pages->ShowPage(index); }
+
+void Tfwiz::Warn(const std::string& text) {
+  avis->add(text.c_str());
+  avis->show();
+}
 
 void Tfwiz::SetTimer(TBuildTimer timer, bool enabled) {
   (timer == TBuildTimer::tic ? tic : clic).SetEnabled(enabled);

@@ -4,9 +4,11 @@
 // window that stays responsive while a large folder is packed.
 #include <gtest/gtest.h>
 
+#include <FL/Fl_Browser.H>
 #include <FL/Fl_Check_Button.H>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/FileSystem.h"
 #include "base/Streams.h"
@@ -334,6 +336,18 @@ TEST_F(FwizTest, CreateListsThePagesProblemsFirst) {
   ASSERT_TRUE(fltk_test::WaitFor([&] { return w->page->PageIndex() == wpDone; }, 60));
   EXPECT_TRUE(FileExists(dir / "out/site"));
   EXPECT_EQ(d.Shown.size(), 2u) << d.Shown.back().Text;
+  EXPECT_FALSE(w->avis->Fl_Widget::visible());  // nothing to tell
+}
+
+// The build's notices (files it passes over) are listed on the done page.
+TEST_F(FwizTest, DonePageListsTheBuildsNotices) {
+  ASSERT_EQ(symlink("/etc/hostname", (dir / "site/host").c_str()), 0);
+  WalkToSummary(dir / "site");
+  fltk_test::Click(w->bcreate);
+  ASSERT_TRUE(fltk_test::WaitFor([&] { return w->page->PageIndex() == wpDone; }, 60));
+  EXPECT_TRUE(w->avis->visible_r());
+  ASSERT_EQ(w->avis->size(), 1);
+  EXPECT_NE(std::string(w->avis->text(1)).find("host is not packed"), std::string::npos) << w->avis->text(1);
 }
 
 TEST_F(FwizTest, CreateBuildsTheInkfolioAndShowsTheDonePage) {
