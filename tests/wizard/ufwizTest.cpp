@@ -57,14 +57,20 @@ protected:
     edit->value("");
     fltk_test::TypeText(w, text);
   }
-  // Answers every page with the keyboard and the mouse up to the summary page.
-  void WalkToSummary(const std::string& folder) {
+  // Answers every page with the keyboard and the mouse up to the summary page; subFolders
+  // ticks "Include the files of the sub-folders".
+  void WalkToSummary(const std::string& folder, bool subFolders = false) {
     Next();
     Type(w->Titre, "My Pages");
     Next();
     Next();
     Next();
     Type(w->rep, folder);
+    if (subFolders) {
+      ASSERT_TRUE(w->sousdossiers->visible_r());
+      fltk_test::Click(w->sousdossiers);
+      ASSERT_TRUE(w->sousdossiers->value());
+    }
     Next();
     ASSERT_EQ(w->page->PageIndex(), wpDefaultPage);
     w->fichiers->select(w->fichiers->Items()[0] == "about.html" ? 2 : 1);
@@ -299,24 +305,7 @@ TEST_F(FwizTest, FolderAndAboutGoThroughTheirHooks) {
 TEST_F(FwizTest, CreateListsThePagesProblemsFirst) {
   dir.Write("site/index.htm", "<html><body><img src=\"images/logo.png\"><a href=\"gone.htm\">x</a></body></html>\n");
   dir.Write("site/images/logo.png", "png");
-  Next();
-  Type(w->Titre, "My Pages");
-  Next();
-  Next();
-  Next();
-  Type(w->rep, dir / "site");
-  ASSERT_TRUE(w->sousdossiers->visible_r());
-  fltk_test::Click(w->sousdossiers);
-  ASSERT_TRUE(w->sousdossiers->value());
-  Next();
-  w->fichiers->select(w->fichiers->Items()[0] == "about.html" ? 2 : 1);
-  w->fichiers->do_callback();
-  Next();
-  Next();
-  Next();
-  Type(w->fichier, dir / "out/site");
-  Next();
-  ASSERT_EQ(w->page->PageIndex(), wpSummary);
+  WalkToSummary(dir / "site", true);
   const auto& shown = w->settings->Lines();
   EXPECT_NE(std::find(shown.begin(), shown.end(), "o Include the files of the sub-folders : Yes"), shown.end());
 
