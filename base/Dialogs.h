@@ -1,8 +1,9 @@
 // The one interface through which every modal dialog of the programs goes: message boxes,
-// the Yes/No question, the input box and the file dialogs. The user interface (ui/Dialogs.h)
+// the Yes/No question, the question over a list, the input box and the file dialogs. The user interface (ui/Dialogs.h)
 // implements it with FLTK windows; tests answer it from a script (tests/support).
 #pragma once
 #include <string>
+#include <vector>
 
 // Icon of a message box. X11's headers define None as a macro: in code that includes
 // them, write TMsgIcon::NoIcon (the same value).
@@ -36,6 +37,11 @@ public:
   // An input box ("OK" and "Annuler") with one text field of at most 255 characters,
   // holding value initially. Returns false when cancelled; value then stays unchanged.
   virtual bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) = 0;
+  // A question over a list of lines (scrollable when long) with two buttons, yes first; true
+  // when yes was pressed, false for no or the close box.
+  virtual bool AskOverList(const std::string& caption, const std::string& text,
+                           const std::vector<std::string>& lines, const std::string& yes,
+                           const std::string& no) = 0;
   // File dialogs; false when cancelled. The chosen path is put into options.FileName.
   virtual bool OpenFile(TFileDialogOptions& options) = 0;
   virtual bool SaveFile(TFileDialogOptions& options) = 0;

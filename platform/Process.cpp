@@ -61,11 +61,16 @@ TProcessExit ExitOf(int status) {
 }
 
 // Async-signal-safe: raw directory reads and unlinkat.
-bool RemoveFolderRaw(const char* folder) {
-  if (!folder[0]) return true;
-  int fd = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) {
-    alignas(8) char buf[4096];
+constexpr int kMaxRemoveDepth = 40;  // deeper than any folder the archive writer packs
+
+// Empties the open folder fd: files and links are unlinked (never followed), sub-folders are
+// emptied and removed in turn. Passes repeat while they remove something, since removing
+// entries while reading the folder may hide others. Async-signal-safe.
+void EmptyFolderAt(int fd, int depth) {
+  for (bool removed = true; removed;) {
+    removed = false;
+    lseek(fd, 0, SEEK_SET);
+    alignas(8) char buf[2048];
     for (;;) {
       long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
       if (n <= 0) break;
@@ -74,10 +79,28 @@ bool RemoveFolderRaw(const char* folder) {
         unsigned short reclen;
         memcpy(&reclen, buf + off + 16, sizeof reclen);
         const char* name = buf + off + 19;
-        if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0) unlinkat(fd, name, 0);
         off += reclen;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+        if (unlinkat(fd, name, 0) == 0) {
+          removed = true;
+          continue;
+        }
+        if (errno != EISDIR || depth >= kMaxRemoveDepth) continue;
+        int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0) continue;
+        EmptyFolderAt(sub, depth + 1);
+        close(sub);
+        if (unlinkat(fd, name, AT_REMOVEDIR) == 0) removed = true;
       }
     }
+  }
+}
+
+bool RemoveFolderRaw(const char* folder) {
+  if (!folder[0]) return true;
+  int fd = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    EmptyFolderAt(fd, 0);
     close(fd);
   }
   return rmdir(folder) == 0 || errno == ENOENT;

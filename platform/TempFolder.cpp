@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/FileSystem.h"
@@ -25,9 +27,12 @@ bool IsOurName(const std::string& name, const std::string& prefix) {
   return name.find_first_not_of("0123456789ABCDEF", prefix.size()) == std::string::npos;
 }
 
-// Removes the files of the locked folder fd (which must hold nothing else) and the folder
-// name in parent. False when it holds anything but files, or a removal fails.
-bool RemoveFilesAndFolder(int parent, const std::string& name, int fd) {
+constexpr int kMaxOrphanDepth = 40;  // deeper than any folder the archive writer packs
+
+// Walks the folder fd: true when it holds nothing but regular files and folders that hold the
+// same (links, FIFOs, devices are never ours and are never followed). With remove, it also
+// removes them, each folder after its content.
+bool WalkOurTree(int fd, int depth, bool remove) {
   int listFd = dup(fd);
   if (listFd < 0) return false;
   DIR* dir = fdopendir(listFd);
@@ -35,22 +40,41 @@ bool RemoveFilesAndFolder(int parent, const std::string& name, int fd) {
     close(listFd);
     return false;
   }
-  std::vector<std::string> files;
-  bool onlyFiles = true;
+  rewinddir(dir);  // the duplicate shares its offset with fd, read before
+  std::vector<std::pair<std::string, bool>> entries;  // name, is a folder
+  bool ours = true;
   while (dirent* e = readdir(dir)) {
     const std::string entry = e->d_name;
     if (entry == "." || entry == "..") continue;
     struct stat st;
-    if (fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
-      onlyFiles = false;
+    if (fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !(S_ISREG(st.st_mode) || (S_ISDIR(st.st_mode) && depth < kMaxOrphanDepth))) {
+      ours = false;
       break;
     }
-    files.push_back(entry);
+    entries.emplace_back(entry, S_ISDIR(st.st_mode));
   }
   closedir(dir);
-  if (!onlyFiles) return false;
-  for (const auto& f : files)
-    if (unlinkat(fd, f.c_str(), 0) != 0 && errno != ENOENT) return false;
+  for (const auto& [name, folder] : entries) {
+    if (!ours) break;
+    if (!folder) {
+      if (remove && unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) ours = false;
+      continue;
+    }
+    int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0) return false;
+    ours = WalkOurTree(sub, depth + 1, remove);
+    close(sub);
+    if (ours && remove && unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) ours = false;
+  }
+  return ours;
+}
+
+// Removes the content of the locked folder fd (which must hold nothing but files and folders
+// of files) and the folder name in parent. False when it holds anything else, or a removal
+// fails.
+bool RemoveFilesAndFolder(int parent, const std::string& name, int fd) {
+  if (!WalkOurTree(fd, 0, false) || !WalkOurTree(fd, 0, true)) return false;
   return unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
 }
 

@@ -34,6 +34,7 @@ private:
 
 // Removes the folders of GetTempDir() that a TLockedTempFolder of this prefix made and whose
 // owner is gone: named prefix + 1 to 4 upper-case hex digits, real folders (not links) of this
-// user with no access for others, holding nothing but files, and whose lock can be taken.
+// user with no access for others, holding nothing but files and folders of files (links are
+// never followed), and whose lock can be taken.
 // Anything else is never touched. Returns how many folders were removed.
 int RemoveOrphanTempFolders(const std::string& prefix);

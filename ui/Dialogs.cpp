@@ -1,9 +1,10 @@
-// The FLTK dialogs: message boxes, the Yes/No question, the input box and the file
-// dialogs, each a modal window of its own; and the switch to a replacement.
+// The FLTK dialogs: message boxes, the Yes/No question, the question over a list, the input
+// box and the file dialogs, each a modal window of its own; and the switch to a replacement.
 #include "ui/Dialogs.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Input.H>
@@ -27,6 +28,7 @@ namespace {
 constexpr int kMaxInputLength = 255;
 constexpr int kTextSize = 14;
 constexpr int kButtonW = 90, kButtonH = 28, kPad = 14, kIconSize = 36;
+constexpr int kListW = 600, kListH = 260;  // the list of a question over a list
 
 struct TIconLook {
   const char* Symbol;
@@ -61,6 +63,7 @@ struct TBoxLayout {
   int DefaultButton = 0;  // answered by Enter
   int EscapeButton = -1;  // answered by Escape; -1: Escape does nothing
   std::string* Input = nullptr;  // an input field holding *Input, written back on button 0
+  const std::vector<std::string>* List = nullptr;  // lines shown in a scrollable list
 };
 
 class TBoxWindow : public Fl_Window {
@@ -124,11 +127,19 @@ int RunBox(const TBoxLayout& layout) {
   const TIconLook look = LookOf(layout.Icon);
   const int iconW = look.Symbol ? kIconSize + kPad : 0;
   const int inputH = layout.Input ? 26 + kPad / 2 : 0;
-  const int buttonsW = int(layout.Buttons.size()) * (kButtonW + 8) - 8;
+  const int listH = layout.List ? kListH + kPad / 2 : 0;
+  // Buttons as wide as their longest caption, at least kButtonW.
+  int buttonW = kButtonW;
+  for (const std::string& caption : layout.Buttons) {
+    int bw = 0, bh = 0;
+    fl_measure(caption.c_str(), bw, bh);
+    buttonW = std::max(buttonW, bw + 24);
+  }
+  const int buttonsW = int(layout.Buttons.size()) * (buttonW + 8) - 8;
   const int textH = std::max(th, look.Symbol ? kIconSize : 0);
   int w = kPad + iconW + std::max(tw, layout.Input ? 300 : 0) + kPad;
-  w = std::max({w, buttonsW + 2 * kPad, 220});
-  const int h = kPad + textH + kPad / 2 + inputH + kPad / 2 + kButtonH + kPad;
+  w = std::max({w, buttonsW + 2 * kPad, 220, layout.List ? kListW + 2 * kPad : 0});
+  const int h = kPad + textH + kPad / 2 + inputH + listH + kPad / 2 + kButtonH + kPad;
 
   TBoxWindow box(w, h, layout);
   box.copy_label(CaptionFor(layout.Caption, layout.Icon).c_str());
@@ -152,20 +163,26 @@ int RunBox(const TBoxLayout& layout) {
     input->value(layout.Input->substr(0, kMaxInputLength).c_str());
     input->textsize(kTextSize);
   }
+  if (layout.List) {
+    auto* list = new Fl_Browser(kPad, kPad + textH + kPad / 2 + inputH, w - 2 * kPad, kListH);
+    list->format_char(0);  // the lines are shown as they are, "@" included
+    list->textsize(kTextSize - 2);
+    for (const std::string& line : *layout.List) list->add(line.c_str());
+  }
   std::vector<std::unique_ptr<TButtonTag>> tags;
   int bx = (w - buttonsW) / 2;
   const int by = h - kPad - kButtonH;
   for (size_t i = 0; i < layout.Buttons.size(); ++i) {
     Fl_Button* b;
     if (int(i) == layout.DefaultButton)
-      b = new Fl_Return_Button(bx, by, kButtonW, kButtonH);
+      b = new Fl_Return_Button(bx, by, buttonW, kButtonH);
     else
-      b = new Fl_Button(bx, by, kButtonW, kButtonH);
+      b = new Fl_Button(bx, by, buttonW, kButtonH);
     b->copy_label(layout.Buttons[i].c_str());
     tags.push_back(std::make_unique<TButtonTag>(TButtonTag{&box, int(i)}));
     b->callback(ButtonPressed, tags.back().get());
     if (int(i) == layout.EscapeButton && layout.Input) b->shortcut(FL_Escape);
-    bx += kButtonW + 8;
+    bx += buttonW + 8;
   }
   box.end();
   box.set_modal();
@@ -200,6 +217,20 @@ public:
     s.Buttons = {"&Oui", "&Non"};
     const int r = RunBox(s);
     return r == 0 ? TAnswer::Yes : r == 1 ? TAnswer::No : TAnswer::Closed;
+  }
+
+  bool AskOverList(const std::string& caption, const std::string& text,
+                   const std::vector<std::string>& lines, const std::string& yes,
+                   const std::string& no) override {
+    TBoxLayout s;
+    s.Caption = caption;
+    s.Text = text;
+    s.Icon = TMsgIcon::Warning;
+    s.Buttons = {yes, no};
+    s.DefaultButton = 1;  // Enter takes the safe answer
+    s.EscapeButton = 1;
+    s.List = &lines;
+    return RunBox(s) == 0;
   }
 
   bool InputBox(const std::string& caption, const std::string& prompt,

@@ -11,6 +11,8 @@ public:
   explicit TVCLUnZipReader(TDialogs& dialogs) {
     FReader.OverwriteMode = Always;
     FReader.RetainAttributes = false;
+    // Pages packed with their sub-folders get them back, never outside DestDir.
+    FReader.RecreateDirs = true;
     FReader.OnTotalPercentDone = [this](TObject&, int percent) {
       if (OnTotalPercentDone) OnTotalPercentDone(percent);
     };

@@ -21,14 +21,17 @@ const char* const kUsage =
     "Usage: inkforge-build [-o FILE] PROJECT.ifp\n"
     "       inkforge-build --strict [-o FILE] PROJECT.ifp\n"
     "       inkforge-build --check PROJECT.ifp\n"
+    "       (each also with --subfolders)\n"
     "Builds the Inkfolio described by the Inkforge Wizard project file PROJECT.ifp: the viewer\n"
     "program followed by an encrypted ZIP archive of the files that lie directly in the\n"
-    "project's page folder. Paths in the project are taken from the current folder.\n"
+    "project's page folder (with sub-folders: also those below it). Paths in the project\n"
+    "are taken from the current folder.\n"
     "Before it builds, it checks the pages and style sheets that will be packed and warns of\n"
     "each local reference that will not work inside the Inkfolio (page:line: reference: reason).\n"
     "  -o FILE   write the Inkfolio to FILE instead of the project's target\n"
     "  --check   only check the pages: print each problem on stdout, build nothing\n"
     "  --strict  do not build when the check finds a problem\n"
+    "  --subfolders  pack the files of the sub-folders too (hidden ones excepted)\n"
     "  --help    show this text\n"
     "Exit status: 0 when the Inkfolio was written whole (--check: no problem), 1 when the build\n"
     "or the check failed (also when a file of the page folder could not be packed; --strict:\n"
@@ -103,6 +106,7 @@ struct TOptions {
   std::string Target;
   bool Check = false;   // check the pages only
   bool Strict = false;  // problems of the pages stop the build
+  bool SubFolders = false;  // pack the sub-folders, whatever the project says
 };
 
 constexpr int kExitProblems = 3;  // --check found problems
@@ -125,6 +129,8 @@ int ParseArguments(int argc, char** argv, TOptions& o) {
       o.Check = true;
     } else if (a == "--strict") {
       o.Strict = true;
+    } else if (a == "--subfolders") {
+      o.SubFolders = true;
     } else if (a.size() > 1 && a[0] == '-') {
       Say("unknown option " + a + " (see --help)");
       return 2;
@@ -144,7 +150,7 @@ int ParseArguments(int argc, char** argv, TOptions& o) {
 // count. Returns the number of problems; raises when a page cannot be read or on a signal.
 size_t CheckPages(const ProjectSettings& settings, const TOptions& o) {
   Say("checking the pages of " + settings.PageFolder);
-  TPageCheck check(settings.PageFolder, false);
+  TPageCheck check(settings.PageFolder, settings.SubFolders);
   check.OnProgress = [](size_t, size_t) {
     if (int sig = InterruptSignal()) throw EUserCanceled("interrupted by " + SignalName(sig));
   };
@@ -171,6 +177,7 @@ int Run(const TOptions& o, bool& complete) {
   ProjectSettings settings;
   try {
     settings = PrepareProject(o.Project, o.Target);
+    settings.SubFolders = settings.SubFolders || o.SubFolders;
   } catch (const Exception& e) {
     Say(o.Project + ": " + e.what());
     return 1;

@@ -16,6 +16,11 @@ public:
     return TAnswer::No;
   }
   bool InputBox(const std::string&, const std::string&, std::string&) override { return false; }
+  bool AskOverList(const std::string&, const std::string& text, const std::vector<std::string>&,
+                   const std::string&, const std::string&) override {
+    Keep(text);
+    return false;
+  }
   bool OpenFile(TFileDialogOptions&) override { return false; }
   bool SaveFile(TFileDialogOptions&) override { return false; }
 

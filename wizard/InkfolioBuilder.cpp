@@ -229,6 +229,9 @@ void TInkfolioBuilder::Build(TCleanup& cleanup) {
 
   Step();
   zip.RootDir = s.PageFolder;
+  // With sub-folders the entries keep their paths below the page folder ("images/logo.png").
+  zip.Recurse = s.SubFolders;
+  zip.StorePaths = s.SubFolders;
   zip.Password = inkfolio::ArchivePassword;
   zip.SetZipName(archivePath);
   zip.FilesList.Clear();  // the writer replaces its patterns by the files they found
@@ -260,9 +263,11 @@ void TInkfolioBuilder::Build(TCleanup& cleanup) {
       default: throw Exception(Format(kNotPacked, {zip.FilesList[index], kCannotRead}));
     }
   };
-  // The Inkfolio itself is no page, whether old or new.
+  // The Inkfolio itself is no page, whether old or new; with sub-folders, hidden files are
+  // left out like the hidden folders the search does not enter.
   zip.OnStartZip = [&](TObject&, const std::string& path, bool& skip) {
-    skip = SameFile(path, target) || SameFile(path, tempTarget);
+    skip = SameFile(path, target) || SameFile(path, tempTarget) ||
+           (s.SubFolders && ExtractFileName(path)[0] == '.');
   };
   zip.Zip();
   CheckArchive(s);

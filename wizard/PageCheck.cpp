@@ -386,3 +386,16 @@ std::vector<TPageProblem> TPageCheck::Run() {
   if (OnProgress) OnProgress(pages.size(), pages.size());
   return problems;
 }
+
+bool ConfirmPageCheck(const std::string& folder, bool subFolders, TDialogs& dialogs) {
+  std::vector<std::string> lines;
+  try {
+    TPageCheck check(folder, subFolders);
+    for (const TPageProblem& p : check.Run()) lines.push_back(FormatProblem(p));
+  } catch (const EPageCheckError& e) {
+    lines.push_back(e.what());  // the build would fail on it too: the user decides
+  }
+  if (lines.empty()) return true;
+  return dialogs.AskOverList(checktext::Caption, Format(checktext::Found, {IntToStr(int(lines.size()))}),
+                             lines, checktext::CreateAnyway, checktext::Back);
+}

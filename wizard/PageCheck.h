@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Dialogs.h"
 #include "base/Exceptions.h"
 
 // Why a reference will not work.
@@ -89,3 +90,16 @@ private:
   std::set<std::string> FPacked;
   size_t FPagesRead = 0;
 };
+
+namespace checktext {
+constexpr const char* Caption = "Check of the pages";
+constexpr const char* Found =
+    "The check of the pages found %d problems: references that will not work inside the Inkfolio.";
+constexpr const char* CreateAnyway = "Create anyway";
+constexpr const char* Back = "Back";
+}  // namespace checktext
+
+// Before the wizard builds: checks the page folder and, when the check finds problems (or a
+// page cannot be read), lists them in one question with "Create anyway" and "Back". True when
+// the build is to start: no problem, or "Create anyway".
+bool ConfirmPageCheck(const std::string& folder, bool subFolders, TDialogs& dialogs);

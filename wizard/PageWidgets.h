@@ -38,6 +38,9 @@ public:
   virtual void SetChecked(bool checked) = 0;
 };
 
+// A check box has the two states of a radio button, without a partner.
+using TCheckControl = TRadioControl;
+
 class TEnableModel : public TEnableControl {
 public:
   explicit TEnableModel(bool enabled = true) : FEnabled(enabled) {}
@@ -77,6 +80,8 @@ public:
 private:
   bool FChecked;
 };
+
+using TCheckModel = TRadioModel;
 
 // One optional value: a "no" radio, a "yes" radio and the edit field beside "yes".
 // The edit is enabled with the window colour exactly when "yes" is selected; "no" empties it.

@@ -47,6 +47,8 @@ TStringList ProjectLines(const TWizardFields& f) {
   lines.Add(OptionalLine(f.AccessPassword));
   lines.Add(OptionalLine(f.FinishedMessage));
   lines.Add(f.fichier.Text());
+  // Written only when on: a project without it keeps the nine lines older readers know.
+  if (f.sousdossiers.Checked()) lines.Add(projtext::SubFoldersOn);
   return lines;
 }
 
@@ -55,7 +57,8 @@ void SaveProject(const TWizardFields& fields, const std::string& path) {
   // A line break inside a value would shift every later line of the file.
   static const char* const kValueNames[] = {
       "header", "title", "confirmation prompt", "initialization text", "files directory",
-      "default page", "password", "finished message", "Inkfolio file"};
+      "default page", "password", "finished message", "Inkfolio file",
+      "sub-folders option"};
   for (int i = 0; i < lines.Count(); ++i)
     if (lines[i].find_first_of("\r\n") != std::string::npos)
       throw Exception(Format(projtext::LineBreakInValue, {kValueNames[i]}));
@@ -72,11 +75,11 @@ static void ApplyOptional(TOptionalChoice& choice, const std::string& line) {
 }
 
 namespace {
-constexpr int kProjectLines = 9;
+constexpr int kProjectLines = 10;  // nine, and the optional sub-folders line
 constexpr long kReadChunk = 4096;
 constexpr const char* kUtf8Bom = "\xEF\xBB\xBF";
 
-// The bytes of the file up to the end of its ninth line (a NUL byte or the end of the file
+// The bytes of the file up to the end of its tenth line (a NUL byte or the end of the file
 // may come first): a project file of millions of lines is never read whole. nulLine: the line
 // (from 1) in which a NUL byte ended the text, 0 when none did.
 std::string ReadProjectHead(const std::string& path, int& nulLine) {
@@ -89,7 +92,7 @@ std::string ReadProjectHead(const std::string& path, int& nulLine) {
     for (long i = 0; i < n; ++i) {
       const char c = buf[i];
       const bool crlf = c == '\n' && !head.empty() && head.back() == '\r';
-      // One byte past the ninth line end, to see whether a CR is followed by its LF.
+      // One byte past the last line end, to see whether a CR is followed by its LF.
       if (ends == kProjectLines && !crlf) return head;
       if (c == '\0') {
         nulLine = ends + 1;
@@ -138,5 +141,6 @@ bool LoadProject(TWizardFields& f, const std::string& path, TDialogs& dialogs) {
   ApplyOptional(f.AccessPassword, lines.LineOrEmpty(6));
   ApplyOptional(f.FinishedMessage, lines.LineOrEmpty(7));
   f.fichier.SetText(lines.LineOrEmpty(8));
+  f.sousdossiers.SetChecked(lines.LineOrEmpty(9) == projtext::SubFoldersOn);
   return true;
 }

@@ -1,5 +1,6 @@
-// The project file (*.ifp): nine Windows-1252 lines with CR LF, saved from and loaded into
-// the page widgets, and the options of its open and save dialogs.
+// The project file (*.ifp): nine Windows-1252 lines with CR LF (a tenth, "+", when the
+// sub-folders are packed), saved from and loaded into the page widgets, and the options of
+// its open and save dialogs.
 #pragma once
 #include <string>
 
@@ -10,6 +11,7 @@
 namespace projtext {
 constexpr const char* Header = "Inkforge Wizard project";
 constexpr const char* Absent = "#";  // an optional value that is not given
+constexpr const char* SubFoldersOn = "+";  // the tenth line: the sub-folders are packed
 constexpr const char* NotAProject = "This file is not an Inkforge Wizard project !";
 constexpr const char* DirectoryPrefix = "The directory ";
 constexpr const char* DirectoryMissingSuffix =
@@ -26,7 +28,7 @@ TFileDialogOptions ProjectSaveDialogOptions();
 // A wizard message: no icon, the application's title as caption, one OK button.
 void ShowWizardMessage(TDialogs& dialogs, const std::string& text);
 
-// The nine lines of the project file for what the widgets hold.
+// The lines of the project file for what the widgets hold: nine, ten with sub-folders.
 TStringList ProjectLines(const TWizardFields& fields);
 
 // Writes the project to path (created or replaced). Raises Exception when a value holds a
@@ -34,11 +36,11 @@ TStringList ProjectLines(const TWizardFields& fields);
 // cases before the file is touched), EFCreateError or EWriteError for file system errors.
 void SaveProject(const TWizardFields& fields, const std::string& path);
 
-// The nine lines of the project file at path (fewer when it is shorter), as UTF-8: the file is
+// The first ten lines of the project file at path (fewer when it is shorter), as UTF-8: the file is
 // read as UTF-8 when its bytes are valid UTF-8 (a byte-order mark is skipped), else as
 // Windows-1252. Only the bytes of those lines are read. Raises EFOpenError when the file cannot
 // be opened (a FIFO or device included), EReadError, and Exception when a NUL byte comes
-// before the end of the ninth line.
+// before the end of the tenth line.
 void ReadProjectLines(const std::string& path, TStringList& lines);
 
 // Loads the project file at path into the widgets, as run from the first page (no focus is

@@ -11,6 +11,7 @@ ProjectSettings ReadSettings(const TWizardFields& f) {
   s.AccessPassword = f.AccessPassword.Value();
   s.FinishedMessage = f.FinishedMessage.Value();
   s.TargetFile = f.fichier.Text();
+  s.SubFolders = f.sousdossiers.Checked();
   return s;
 }
 
@@ -22,4 +23,5 @@ TWizardModel::TWizardModel()
              fichiers,
              {cnein, cja, passe},
              {cnone, couais, tmessage},
-             fichier} {}
+             fichier,
+             sousdossiers} {}

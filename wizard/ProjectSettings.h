@@ -1,4 +1,4 @@
-// The eight values of one project and the page widgets that hold them.
+// The nine values of one project and the page widgets that hold them.
 #pragma once
 #include <optional>
 #include <string>
@@ -16,6 +16,7 @@ struct ProjectSettings {
   std::optional<std::string> AccessPassword;
   std::optional<std::string> FinishedMessage;
   std::string TargetFile;
+  bool SubFolders = false;  // the files of the sub-folders are packed too
 };
 
 // The page widgets of the wizard window that store a project. The window builds one over
@@ -29,9 +30,10 @@ struct TWizardFields {
   TOptionalChoice AccessPassword;   // cnein, cja, passe
   TOptionalChoice FinishedMessage;  // cnone, couais, tmessage
   TEditControl& fichier;
+  TCheckControl& sousdossiers;  // "Include the files of the sub-folders", page of the folder
 };
 
-// Reads the eight values from the widgets.
+// Reads the nine values from the widgets.
 ProjectSettings ReadSettings(const TWizardFields& fields);
 
 // A complete set of page widgets held in memory, in the wizard's initial state: empty texts,
@@ -54,6 +56,7 @@ public:
   TRadioModel cnone{true}, couais;
   TEditModel tmessage{false, TFieldColor::fcSilver};
   TEditModel fichier;
+  TCheckModel sousdossiers;
 
   TWizardFields Fields;
 };

@@ -30,6 +30,7 @@ void BuildSettingsReport(const TWizardFields& f, TStringList& report) {
   AddOptional(report, f.Prompt, "o Display confirmation prompt : ", "  Confirmation prompt : ");
   AddOptional(report, f.InitText, "o Personnal initialization text : ", "  Initialization : ");
   report.Add("o Files directory : " + f.rep.Text());
+  if (f.sousdossiers.Checked()) report.Add("o Include the files of the sub-folders : Yes");
   report.Add("o Default page : " + f.fichiers.FileName());
   AddOptional(report, f.AccessPassword, "o Password protection : ", "  Password : ");
   AddOptional(report, f.FinishedMessage, "o Display finished message : ", "  Message text : ");

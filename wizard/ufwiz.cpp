@@ -3,7 +3,9 @@
 #include "wizard/ufwiz.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
 #include <FL/Fl_Browser_.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Input_.H>
 
@@ -14,6 +16,7 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "widgets/Paint.h"
+#include "wizard/PageCheck.h"
 #include "wizard/ProjectFile.h"
 
 namespace {
@@ -74,6 +77,17 @@ private:
   TRadioButton& FRadio;
 };
 
+// A check box whose state the project rules read and set.
+class TCheckBinding : public TCheckControl {
+public:
+  explicit TCheckBinding(Fl_Check_Button& box) : FBox(box) {}
+  bool Checked() const override { return FBox.value() != 0; }
+  void SetChecked(bool checked) override { FBox.value(checked ? 1 : 0); }
+
+private:
+  Fl_Check_Button& FBox;
+};
+
 class TEnableBinding : public TEnableControl {
 public:
   explicit TEnableBinding(Fl_Widget& widget) : FWidget(widget) {}
@@ -114,9 +128,10 @@ public:
       : cnew(*f.cnew), copen(*f.copen), cnon(*f.cnon), coui(*f.coui), cno(*f.cno), cyes(*f.cyes),
         cnein(*f.cnein), cja(*f.cja), cnone(*f.cnone), couais(*f.couais), tfich(*f.tfich),
         Titre(*f.Titre), prompt(*f.prompt), init(*f.init), rep(*f.rep), passe(*f.passe),
-        tmessage(*f.tmessage), fichier(*f.fichier), bopen(*f.bopen) {}
+        tmessage(*f.tmessage), fichier(*f.fichier), sousdossiers(*f.sousdossiers), bopen(*f.bopen) {}
   TRadioBinding cnew, copen, cnon, coui, cno, cyes, cnein, cja, cnone, couais;
   TEditBinding tfich, Titre, prompt, init, rep, passe, tmessage, fichier;
+  TCheckBinding sousdossiers;
   TEnableBinding bopen;
 };
 
@@ -137,7 +152,8 @@ Tfwiz::Tfwiz(std::function<std::string()> viewerFileName)
                                  FichiersModel,
                                  {b.cnein, b.cja, b.passe},
                                  {b.cnone, b.couais, b.tmessage},
-                                 b.fichier});
+                                 b.fichier,
+                                 b.sousdossiers});
   for (TEditBinding* e : {&b.tfich, &b.prompt, &b.init, &b.passe, &b.tmessage})
     e->SetColor(TFieldColor::fcSilver);
   Pages = std::make_unique<TWizardPages>(*this, TProjectChoice{b.cnew, b.copen, b.tfich, b.bopen},
@@ -260,6 +276,8 @@ void Tfwiz::BuildPages() {
   bs->tooltip("Browse directory");
   bexplore = iconButton(136, "BTN_EXPLORE", "Launch Explorer");
   text(149, 20, "Open the folder in the file manager.", 48);
+  sousdossiers = new Fl_Check_Button(S(kPageX), S(kPageY + 180), S(kPageW), S(18),
+                                     "Include the files of the sub-folders");
   page->Page(wpFolder)->end();
 
   page->AddPage("Default page");
@@ -335,6 +353,9 @@ void Tfwiz::BuildPages() {
   text(103, 20, "Run now the Inkfolio.", 48);
   bnew = iconButton(144, "BTN_NEW", "Create a new one.");
   text(157, 20, "Create a new Inkfolio.", 48);
+  avis = new Fl_Browser(S(kPageX), S(kPageY + 185), S(kPageW), S(kPageH - 190));
+  avis->format_char(0);  // file names are shown as they are
+  avis->hide();
   page->Page(wpDone)->end();
   page->end();
 
@@ -360,7 +381,10 @@ void Tfwiz::BindHandlers() {
   babout->OnClick = [&p] { p.baboutClick(); };
   bprec->OnClick = [&p] { p.bprecClick(); };
   Button1->OnClick = [&p] { p.Button1Click(); };
-  bcreate->OnClick = [this] { Builder->bcreateClick(); };
+  bcreate->OnClick = [this] {
+    const ProjectSettings settings = ReadSettings(*Fields);
+    if (ConfirmPageCheck(settings.PageFolder, settings.SubFolders, Dialogs())) Builder->bcreateClick();
+  };
   bannul->OnClick = [&p] { p.bannulClick(); };
   cnew->OnClick = [&p] { p.cnewClick(); };
   copen->OnClick = [&p] { p.copenClick(); };
@@ -456,6 +480,11 @@ void Tfwiz::SetCancelEnabled(bool enabled) { ::SetEnabled(bannul, enabled); }
 void Tfwiz::SetCancelCaption(const std::string& caption) { bannul->SetCaption(caption); }
 void Tfwiz::SetBackVisible(bool visible) { SetShown(bprec, visible); }
 void Tfwiz::ShowPage(int index) { Pages->ShowPage(index); }
+
+void Tfwiz::Warn(const std::string& text) {
+  avis->add(text.c_str());
+  avis->show();
+}
 
 void Tfwiz::SetTimer(TBuildTimer timer, bool enabled) {
   (timer == TBuildTimer::tic ? tic : clic).SetEnabled(enabled);

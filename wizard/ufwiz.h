@@ -19,6 +19,9 @@
 #include "wizard/InkfolioBuilder.h"
 #include "wizard/WizardPages.h"
 
+class Fl_Browser;
+class Fl_Check_Button;
+
 class Tfwiz : public TForm, public TWizardView, public TBuildView {
 public:
   static constexpr int kDesignWidth = 442, kDesignHeight = 314;
@@ -57,6 +60,7 @@ public:
   TEdit* rep;
   TButton* bs;
   TExplorerButton* bexplore;
+  Fl_Check_Button* sousdossiers;
   TFileListBox* fichiers;
   // Pages 6 to 8
   TRadioButton *cnein, *cja;
@@ -65,6 +69,7 @@ public:
   TEdit* tmessage;
   TEdit* fichier;
   TButton *bse, *bsave;
+  Fl_Browser* avis;  // the build's notices, on the done page (hidden while there are none)
   // Page 9
   TMemo* settings;
   TPopupMenu mpop;
@@ -113,6 +118,7 @@ public:
   void SetJauge(int step) override;
   void StartProgram(const std::string& path) override;
   void ReleaseWizard() override;
+  void Warn(const std::string& text) override;
 
 private:
   class TBindings;

@@ -21,6 +21,7 @@ std::string Identity(const std::string& path) {
 TDirSearch::TDirSearch(const std::string& folder, bool recurse, const std::string& mask)
     : FMask(mask), FRecurse(recurse) {
   PushLevel(IncludeTrailingPathDelimiter(folder));
+  if (FRecurse) FRoot = IncludeTrailingPathDelimiter(Identity(folder));
 }
 
 void TDirSearch::PushLevel(const std::string& path) {
@@ -55,7 +56,9 @@ std::string TDirSearch::Next(TDirEntry& rec) {
       std::string id = Identity(sub);
       bool loop = false;
       for (const auto& l : FLevels) loop = loop || (!id.empty() && l.Identity == id);
-      if (loop) {
+      // A link to a folder outside the searched one is never followed.
+      const bool outside = id.empty() || IncludeTrailingPathDelimiter(id).compare(0, FRoot.size(), FRoot) != 0;
+      if (loop || outside) {
         ++level.Index;
         continue;
       }

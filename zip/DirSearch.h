@@ -49,4 +49,5 @@ private:
   std::vector<TSearchData> FLevels;  // the stack; back() is the current level
   std::string FMask;
   bool FRecurse;
+  std::string FRoot;  // the searched folder, links resolved: sub-folders outside it are not entered
 };

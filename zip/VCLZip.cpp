@@ -163,6 +163,9 @@ void TVCLZip::SetStoreVolumes(bool value) {
 std::string TVCLZip::StoredDirectory(const std::string& path) const {
   if (!StorePaths) return std::string();
   std::string dir = ExtractFilePath(path), out, part;
+  // Files found below RootDir are stored relative to it.
+  const std::string root = RootDir.empty() ? std::string() : IncludeTrailingPathDelimiter(RootDir);
+  if (!root.empty() && dir.compare(0, root.size(), root) == 0) dir.erase(0, root.size());
   for (size_t i = 0; i <= dir.size(); ++i) {
     if (i == dir.size() || dir[i] == '/') {
       if (!part.empty() && part != "." && part != "..") out += part + "/";

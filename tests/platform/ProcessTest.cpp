@@ -98,4 +98,16 @@ TEST(TerminationCleanup, RemoveFolderAndFilesLeavesOutsideFilesAlone) {
   EXPECT_EQ(tmp.List(), std::vector<std::string>{"keep.txt"});
 }
 
+TEST(TerminationCleanup, RemoveFolderAndFilesTakesSubFoldersButFollowsNoLink) {
+  TTempDir tmp;
+  tmp.Write("outside/keep.txt", "k");
+  for (int i = 0; i < 300; ++i)  // more names than one directory read returns
+    tmp.Write("dir/images/icons/i" + std::to_string(i) + ".png", "p");
+  tmp.Write("dir/css/main.css", "c");
+  tmp.Write("dir/a/b/c/d/e/page.htm", "h");
+  ASSERT_EQ(symlink((tmp / "outside").c_str(), (tmp / "dir/css/linked").c_str()), 0);
+  EXPECT_TRUE(RemoveFolderAndFiles(tmp / "dir"));
+  EXPECT_EQ(tmp.List(), (std::vector<std::string>{"outside", "outside/keep.txt"}));
+}
+
 }  // namespace

@@ -92,9 +92,12 @@ TEST(TempFolder, OnlyUnlockedFoldersOfViewersAreRemovedAsOrphans) {
   folder("ifxC0DE.d"); // an extension
   folder("tmpABC");    // another prefix
   folder("ifx755", 0755);  // open to others: not made by a viewer
-  folder("ifxD1");         // holds a folder: not made by a viewer
-  ASSERT_TRUE(CreateDir(tmp / "ifxD1/inner"));
+  folder("ifxD1");         // pages in sub-folders: removed with them
+  tmp.Write("ifxD1/images/icons/a.png", "png");
+  folder("ifxD2");         // a link deep inside: not made by a viewer, never followed
+  tmp.Write("ifxD2/css/main.css", "body{}");
   elsewhere.Write("target/keep.htm", "keep");  // a link to a folder elsewhere
+  ASSERT_EQ(symlink((elsewhere / "target").c_str(), (tmp / "ifxD2/css/out").c_str()), 0);
   ASSERT_EQ(symlink((elsewhere / "target").c_str(), (tmp / "ifxE1").c_str()), 0);
   tmp.Write("ifxF1", "a file");
   TLockedTempFolder alive;  // a viewer that still runs
@@ -106,10 +109,11 @@ TEST(TempFolder, OnlyUnlockedFoldersOfViewersAreRemovedAsOrphans) {
     foreign = chown((tmp / "ifxF2").c_str(), 65534, 65534) == 0;
   }
 
-  EXPECT_EQ(RemoveOrphanTempFolders("ifx"), 2);
-  for (const char* gone : {"ifxA", "ifx1B2C"}) EXPECT_FALSE(DirectoryExists(tmp / gone)) << gone;
+  EXPECT_EQ(RemoveOrphanTempFolders("ifx"), 3);
+  for (const char* gone : {"ifxA", "ifx1B2C", "ifxD1"}) EXPECT_FALSE(DirectoryExists(tmp / gone)) << gone;
   for (const char* kept : {"ifxGHI/page.htm", "ifx12345/page.htm", "ifxab/page.htm", "ifxC0DE.d/page.htm",
-                           "tmpABC/page.htm", "ifx755/page.htm", "ifxD1/page.htm", "ifxF1"})
+                           "tmpABC/page.htm", "ifx755/page.htm", "ifxD2/page.htm", "ifxD2/css/main.css",
+                           "ifxF1"})
     EXPECT_TRUE(FileExists(tmp / kept)) << kept;
   EXPECT_TRUE(FileExists(held + "/index.htm"));
   EXPECT_EQ(elsewhere.Read("target/keep.htm"), "keep");

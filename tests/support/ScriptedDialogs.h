@@ -18,7 +18,7 @@
 
 class TScriptedDialogs : public TDialogs {
 public:
-  enum class TKind { Message, YesNo, Input, Open, Save };
+  enum class TKind { Message, YesNo, Input, Open, Save, List };
 
   // What one dialog showed.
   struct TShown {
@@ -28,6 +28,7 @@ public:
     TMsgIcon Icon = TMsgIcon::NoIcon;
     std::string Value;    // input box: the value it opened with
     TFileDialogOptions File;  // file dialogs: the options as given
+    std::vector<std::string> Lines;  // question over a list: the list, then the two buttons
   };
 
   // One answer: Accept (OK/Yes/chosen) or not; Text is the typed value or the chosen path.
@@ -60,19 +61,27 @@ public:
   }
 
   void MessageBox(const std::string& caption, const std::string& text, TMsgIcon icon) override {
-    Show({TKind::Message, caption, text, icon, {}, {}});
+    Show({TKind::Message, caption, text, icon, {}, {}, {}});
   }
   TAnswer AskYesNo(const std::string& caption, const std::string& text, TMsgIcon icon) override {
-    Show({TKind::YesNo, caption, text, icon, {}, {}});
+    Show({TKind::YesNo, caption, text, icon, {}, {}, {}});
     return Next().YesNo;
   }
   bool InputBox(const std::string& caption, const std::string& prompt,
                 std::string& value) override {
-    Show({TKind::Input, caption, prompt, TMsgIcon::NoIcon, value, {}});
+    Show({TKind::Input, caption, prompt, TMsgIcon::NoIcon, value, {}, {}});
     const TAnswerSpec a = Next();
     if (!a.Accept) return false;
     value = a.Text.substr(0, 255);
     return true;
+  }
+  bool AskOverList(const std::string& caption, const std::string& text, const std::vector<std::string>& lines,
+                   const std::string& yes, const std::string& no) override {
+    TShown shown{TKind::List, caption, text, TMsgIcon::NoIcon, {}, {}, lines};
+    shown.Lines.push_back(yes);
+    shown.Lines.push_back(no);
+    Show(shown);
+    return Next().Accept;
   }
   bool OpenFile(TFileDialogOptions& options) override { return File(TKind::Open, options); }
   bool SaveFile(TFileDialogOptions& options) override { return File(TKind::Save, options); }
@@ -87,7 +96,7 @@ public:
   // "message" (none), "messagei", "messagew", "message!" (error), "message?"; then "ask",
   // "input", "open", "save".
   std::vector<std::string> Log() const {
-    static const char* const kKinds[] = {"message", "ask", "input", "open", "save"};
+    static const char* const kKinds[] = {"message", "ask", "input", "open", "save", "list"};
     static const char* const kMarks[] = {"", "i", "w", "!", "?"};
     std::vector<std::string> out;
     for (const TShown& s : Shown) {
@@ -114,7 +123,7 @@ private:
     return a;
   }
   bool File(TKind kind, TFileDialogOptions& options) {
-    Show({kind, options.Title, options.Title, TMsgIcon::NoIcon, {}, options});
+    Show({kind, options.Title, options.Title, TMsgIcon::NoIcon, {}, options, {}});
     const TAnswerSpec a = Next();
     if (!a.Accept) return false;
     options.FileName = a.Text;

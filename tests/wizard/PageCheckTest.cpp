@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/Cp1252.h"
 #include "tests/support/FaultInjector.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "wizard/HtmlRefs.h"
 #include "wizard/PageCheck.h"
@@ -271,4 +274,37 @@ TEST(PageCheckTooDeep, TellsThePageItCouldNotRead) {
   EXPECT_EQ(Check(site.Path(), false), TLines{"deep.html:2: elements nested too deeply to be checked"});
 }
 
+}  // namespace
+
+namespace {
+// The wizard's question: none for a clean folder; otherwise one list of every problem, whose
+// answer decides; a page that cannot be read is listed too.
+TEST(ConfirmPageCheck, AsksOnlyWhenThereAreProblems) {
+  TTempDir dir;
+  dir.Write("clean/index.htm", "<a href=\"index.htm\">me</a><a href=\"https://example.com/\">x</a>");
+  TScriptedDialogs none;
+  EXPECT_TRUE(ConfirmPageCheck(dir / "clean", false, none));
+  EXPECT_TRUE(none.Shown.empty());
+
+  dir.Write("bad/index.htm", "<img src=\"a.png\">\n<img src=\"/b.png\">");
+  for (bool anyway : {true, false}) {
+    TScriptedDialogs d;
+    d.Answers.push_back(anyway ? TScriptedDialogs::Yes() : TScriptedDialogs::No());
+    EXPECT_EQ(ConfirmPageCheck(dir / "bad", false, d), anyway);
+    ASSERT_EQ(d.Shown.size(), 1u);
+    EXPECT_EQ(d.Shown[0].Caption, "Check of the pages");
+    EXPECT_EQ(d.Shown[0].Lines, (TLines{"index.htm:1: a.png: missing", "index.htm:2: /b.png: absolute path",
+                                        "Create anyway", "Back"}));
+  }
+
+  dir.Write("unreadable/index.htm", "<p>");
+  chmod((dir / "unreadable/index.htm").c_str(), 0);
+  if (access((dir / "unreadable/index.htm").c_str(), R_OK) != 0) {  // root reads anything
+    TScriptedDialogs d;
+    d.Answers.push_back(TScriptedDialogs::No());
+    EXPECT_FALSE(ConfirmPageCheck(dir / "unreadable", false, d));
+    ASSERT_EQ(d.Shown.size(), 1u);
+    EXPECT_NE(d.Shown[0].Lines[0].find("index.htm"), std::string::npos);
+  }
+}
 }  // namespace

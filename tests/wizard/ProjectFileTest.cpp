@@ -97,6 +97,37 @@ TEST_F(ProjectFileTest, SaveWithEveryOptionalValueAbsentWritesHashes) {
   EXPECT_EQ(dir.Read("p.ifp"), "Inkforge Wizard project\r\nT\r\n#\r\n#\r\n\r\n\r\n#\r\n#\r\n\r\n");
 }
 
+// The sub-folders option is a tenth line "+", written only when on: a nine-line project
+// stays nine lines, and older readers, which read nine, see the same project.
+TEST_F(ProjectFileTest, SubFoldersAreATenthLineOnlyWhenOn) {
+  TWizardModel m;
+  FillAll(m);
+  SaveProject(m.Fields, dir / "nine.ifp");
+  m.sousdossiers.SetChecked(true);
+  SaveProject(m.Fields, dir / "ten.ifp");
+  EXPECT_EQ(dir.Read("ten.ifp"), dir.Read("nine.ifp") + "+\r\n");
+
+  TWizardModel ten, nine;
+  nine.sousdossiers.SetChecked(true);  // loading a nine-line file turns it off
+  ASSERT_TRUE(LoadProject(ten.Fields, dir / "ten.ifp", dialogs));
+  ASSERT_TRUE(LoadProject(nine.Fields, dir / "nine.ifp", dialogs));
+  EXPECT_TRUE(ten.sousdossiers.Checked());
+  EXPECT_TRUE(ReadSettings(ten.Fields).SubFolders);
+  EXPECT_FALSE(nine.sousdossiers.Checked());
+  SaveProject(ten.Fields, dir / "ten2.ifp");
+  SaveProject(nine.Fields, dir / "nine2.ifp");
+  EXPECT_EQ(dir.Read("ten2.ifp"), dir.Read("ten.ifp"));
+  EXPECT_EQ(dir.Read("nine2.ifp"), dir.Read("nine.ifp"));
+
+  // Only "+" turns it on; anything else in the tenth line, or after it, is no option.
+  for (const char* tenth : {"", "-", "+ ", "yes", "#"}) {
+    WriteProject({projtext::Header, "T", "#", "#", pages, "index.htm", "#", "#", "t", tenth, "+"});
+    TWizardModel other;
+    ASSERT_TRUE(LoadProject(other.Fields, dir / "p.ifp", dialogs));
+    EXPECT_FALSE(other.sousdossiers.Checked()) << tenth;
+  }
+}
+
 TEST_F(ProjectFileTest, RoundTripKeepsValuesAndWidgetStates) {
   struct Case {
     const char* name;
@@ -210,7 +241,7 @@ TEST_F(ProjectFileTest, Utf8AndWindows1252ProjectsGiveTheSameTitle) {
 }
 
 // Only the nine lines of the format are read: the rest of a huge file is never loaded.
-TEST_F(ProjectFileTest, OnlyTheNineLinesAreRead) {
+TEST_F(ProjectFileTest, OnlyTheFirstTenLinesAreRead) {
   std::string text = "Inkforge Wizard project\r\nT\r\n#\r\n#\r\n" + pages + "\r\nindex.htm\r\n#\r\n#\r\nt\r\n";
   text += std::string(5000000, '\n');
   dir.Write("p.ifp", text);

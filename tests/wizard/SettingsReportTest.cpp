@@ -41,6 +41,16 @@ TEST_F(SettingsReportTest, TwelveLinesWhenNothingOptionalIsGiven) {
                             }));
 }
 
+TEST_F(SettingsReportTest, SubFoldersAddOneLineAfterTheFolder) {
+  TStringList off, on;
+  BuildSettingsReport(m.Fields, off);
+  m.sousdossiers.SetChecked(true);
+  BuildSettingsReport(m.Fields, on);
+  std::vector<std::string> expected = off.Lines();
+  expected.insert(expected.begin() + 6, "o Include the files of the sub-folders : Yes");
+  EXPECT_EQ(on.Lines(), expected);
+}
+
 TEST_F(SettingsReportTest, SixteenLinesWithEveryValueAndRebuiltNotAppended) {
   m.prompt.SetText("Go?");
   m.Fields.Prompt.SelectYes(true);

@@ -4,7 +4,11 @@
 // window that stays responsive while a large folder is packed.
 #include <gtest/gtest.h>
 
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Check_Button.H>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/FileSystem.h"
 #include "base/Streams.h"
@@ -53,14 +57,20 @@ protected:
     edit->value("");
     fltk_test::TypeText(w, text);
   }
-  // Answers every page with the keyboard and the mouse up to the summary page.
-  void WalkToSummary(const std::string& folder) {
+  // Answers every page with the keyboard and the mouse up to the summary page; subFolders
+  // ticks "Include the files of the sub-folders".
+  void WalkToSummary(const std::string& folder, bool subFolders = false) {
     Next();
     Type(w->Titre, "My Pages");
     Next();
     Next();
     Next();
     Type(w->rep, folder);
+    if (subFolders) {
+      ASSERT_TRUE(w->sousdossiers->visible_r());
+      fltk_test::Click(w->sousdossiers);
+      ASSERT_TRUE(w->sousdossiers->value());
+    }
     Next();
     ASSERT_EQ(w->page->PageIndex(), wpDefaultPage);
     w->fichiers->select(w->fichiers->Items()[0] == "about.html" ? 2 : 1);
@@ -288,6 +298,45 @@ TEST_F(FwizTest, FolderAndAboutGoThroughTheirHooks) {
   Next();
   fltk_test::Click(w->bs);
   EXPECT_EQ(w->rep->Text(), dir / "site");
+}
+
+// Create first checks the pages: problems are listed in one question; "Back" builds nothing,
+// "Create anyway" builds. The sub-folders box on the folder's page packs the tree.
+TEST_F(FwizTest, CreateListsThePagesProblemsFirst) {
+  dir.Write("site/index.htm", "<html><body><img src=\"images/logo.png\"><a href=\"gone.htm\">x</a></body></html>\n");
+  dir.Write("site/images/logo.png", "png");
+  WalkToSummary(dir / "site", true);
+  const auto& shown = w->settings->Lines();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "o Include the files of the sub-folders : Yes"), shown.end());
+
+  d.Answers.push_back(TScriptedDialogs::No());
+  fltk_test::Click(w->bcreate);
+  ASSERT_FALSE(d.Shown.empty());
+  const auto& asked = d.Shown.back();
+  EXPECT_EQ(asked.Kind, TScriptedDialogs::TKind::List);
+  EXPECT_EQ(asked.Text, "The check of the pages found 1 problems: references that will not work inside the Inkfolio.");
+  EXPECT_EQ(asked.Lines, (std::vector<std::string>{"index.htm:1: gone.htm: missing", "Create anyway", "Back"}));
+  EXPECT_EQ(w->page->PageIndex(), wpSummary);
+  EXPECT_TRUE(Enabled(w->bcreate));
+  EXPECT_FALSE(FileExists(dir / "out/site"));
+
+  d.Answers.push_back(TScriptedDialogs::Yes());
+  fltk_test::Click(w->bcreate);
+  ASSERT_TRUE(fltk_test::WaitFor([&] { return w->page->PageIndex() == wpDone; }, 60));
+  EXPECT_TRUE(FileExists(dir / "out/site"));
+  EXPECT_EQ(d.Shown.size(), 2u) << d.Shown.back().Text;
+  EXPECT_FALSE(w->avis->Fl_Widget::visible());  // nothing to tell
+}
+
+// The build's notices (files it passes over) are listed on the done page.
+TEST_F(FwizTest, DonePageListsTheBuildsNotices) {
+  ASSERT_EQ(symlink("/etc/hostname", (dir / "site/host").c_str()), 0);
+  WalkToSummary(dir / "site");
+  fltk_test::Click(w->bcreate);
+  ASSERT_TRUE(fltk_test::WaitFor([&] { return w->page->PageIndex() == wpDone; }, 60));
+  EXPECT_TRUE(w->avis->visible_r());
+  ASSERT_EQ(w->avis->size(), 1);
+  EXPECT_NE(std::string(w->avis->text(1)).find("host is not packed"), std::string::npos) << w->avis->text(1);
 }
 
 TEST_F(FwizTest, CreateBuildsTheInkfolioAndShowsTheDonePage) {
