@@ -168,6 +168,19 @@ THttpParse ParseHttpRequest(const char* data, size_t size, THttpRequest& request
   return THttpParse::Complete;
 }
 
+// A path below the folder: names joined by "/", none empty, "." or "..", no NUL byte.
+static bool IsRelativeFilePath(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = path.find('/', start);
+    const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
 THttpRoute RouteHttpRequest(const THttpRequest& request, const std::string& token, const std::string& host) {
   THttpRoute route;
   route.KeepAlive = request.KeepAlive();
@@ -195,8 +208,7 @@ THttpRoute RouteHttpRequest(const THttpRequest& request, const std::string& toke
   const std::string prefix = "/" + token + "/";
   std::string name;
   if (token.empty() || path.compare(0, prefix.size(), prefix) != 0 ||
-      !PercentDecode(path.substr(prefix.size()), name) || name.empty() || name == "." || name == ".." ||
-      name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
+      !PercentDecode(path.substr(prefix.size()), name) || !IsRelativeFilePath(name)) {
     route.Status = 404;
     return route;
   }

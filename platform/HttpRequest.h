@@ -38,13 +38,14 @@ THttpParse ParseHttpRequest(const char* data, size_t size, THttpRequest& request
 // What answers a request.
 struct THttpRoute {
   int Status = 404;       // 200, 400, 404, 405
-  std::string FileName;   // with 200: the plain name of the file to send (decoded)
+  std::string FileName;   // with 200: the file to send, relative to the folder (decoded)
   bool HeadOnly = false;  // HEAD: headers without the body
   bool KeepAlive = false; // the connection stays open after the answer
 };
 // GET and HEAD only (405 otherwise); the Host header must be exactly host (400); the path
-// must be "/" + token + "/" + one percent-encoded plain file name, with any query ignored
-// (404 otherwise: no listing, no "..", no sub-folders). A request with a body is refused (400).
+// must be "/" + token + "/" + a percent-encoded path below the folder, with any query ignored
+// (404 otherwise: no listing, no "." or ".." step, no empty step). A request with a body is
+// refused (400).
 THttpRoute RouteHttpRequest(const THttpRequest& request, const std::string& token, const std::string& host);
 
 // The Content-Type of a file by its extension (letter case ignored);

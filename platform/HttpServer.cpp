@@ -210,9 +210,20 @@ bool THttpServer::Answer(int socket, int status, bool headOnly, bool keepAlive) 
 }
 
 bool THttpServer::SendFile(int socket, const std::string& name, bool headOnly, bool keepAlive) {
-  // Only a regular file directly inside the folder: a link is not followed, a folder or a
-  // device is not sent.
-  int fd = openat(FFolderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  // Only a regular file inside the folder: each step down is opened without following a link,
+  // so no link leads out; a folder or a device is not sent.
+  int dir = FFolderFd, stepFd = -1;
+  size_t start = 0;
+  for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', start)) {
+    const int next = openat(dir, name.substr(start, slash - start).c_str(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (stepFd >= 0) close(stepFd);
+    if (next < 0) return Answer(socket, 404, headOnly, keepAlive);
+    dir = stepFd = next;
+    start = slash + 1;
+  }
+  int fd = openat(dir, name.substr(start).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (stepFd >= 0) close(stepFd);
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (fd >= 0) close(fd);

@@ -45,9 +45,10 @@ std::vector<std::string> Run(const std::string& bytes, size_t piece) {
       const THttpRoute route = RouteHttpRequest(r, kToken, kHost);
       if (route.Status == 200) {
         const std::string& f = route.FileName;
-        if (f.empty() || f == "." || f == ".." || f.find('/') != std::string::npos ||
-            f.find('\0') != std::string::npos)
-          Broken("a file name that is not plain");
+        const std::string steps = "/" + f + "/";
+        if (f.empty() || steps.find("//") != std::string::npos || steps.find("/./") != std::string::npos ||
+            steps.find("/../") != std::string::npos || f.find('\0') != std::string::npos)
+          Broken("a path that leaves the folder or names no file");
         if (r.Target.compare(0, kToken.size() + 2, "/" + kToken + "/") != 0) Broken("a file without the token");
         if (r.HeaderCount("host") != 1) Broken("a file without one Host");
         // The address the viewer would give for that name routes back to it.

@@ -75,6 +75,7 @@ struct TServed {
     for (int i = 0; i < 300000; ++i) big += char('a' + i % 26);
     site.Write("big.png", big);
     site.Write("sub/inner.htm", "inner");
+    EXPECT_EQ(symlink(outside.Path().c_str(), (site / "sub/out").c_str()), 0);
     outside.Write("secret.txt", "secret");
     EXPECT_EQ(symlink((outside / "secret.txt").c_str(), (site / "link.htm").c_str()), 0);
     server = std::make_unique<THttpServer>(site.Path());
@@ -102,6 +103,9 @@ TEST(HttpServer, ServesFilesWholeOnOneConnection) {
   EXPECT_EQ(a.substr(a.size() - 15), "<html>hi</html>");
   a = c.Answer();
   EXPECT_EQ(a.substr(a.size() - 4), "cafe");
+  c.Send(s.Get(s.Path("sub/inner.htm")));
+  a = c.Answer();
+  EXPECT_EQ(a.substr(a.size() - 5), "inner");  // pages of sub-folders too
   c.Send(s.Get(s.Path("big.png")));
   a = c.Answer();
   EXPECT_NE(a.find("Content-Type: image/png\r\n"), std::string::npos);
@@ -120,7 +124,8 @@ TEST(HttpServer, RefusesWhatIsNotAPageOfTheFolder) {
       {"no token", s.Get("/index.htm"), "404"},
       {"listing", s.Get(s.Path("")), "404"},
       {"dot dot", s.Get(s.Path("../index.htm")), "404"},
-      {"sub-folder", s.Get(s.Path("sub/inner.htm")), "404"},
+      {"through a linked folder", s.Get(s.Path("sub/out/secret.txt")), "404"},
+      {"empty step", s.Get(s.Path("sub//inner.htm")), "404"},
       {"the folder", s.Get(s.Path("sub")), "404"},
       {"link out", s.Get(s.Path("link.htm")), "404"},
       {"missing", s.Get(s.Path("nothere.htm")), "404"},
