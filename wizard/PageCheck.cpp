@@ -277,16 +277,28 @@ std::string TPageCheck::FindInOtherCase(const TSegments& target) {
     found.push_back(name);
     if (Exists(PathOf(found))) continue;
     found.pop_back();
-    std::vector<TDirEntry> items;
-    if (!ListDirectory(PathOf(found), items)) return "";
-    std::string lower = LowerCase(name);
-    const TDirEntry* match = nullptr;
-    for (const TDirEntry& e : items)
-      if (!match && LowerCase(e.Name) == lower) match = &e;
-    if (!match) return "";
-    found.push_back(match->Name);
+    const std::map<std::string, std::string>* names = NamesByLowerCase(PathOf(found));
+    if (!names) return "";
+    auto match = names->find(LowerCase(name));
+    if (match == names->end()) return "";
+    found.push_back(match->second);
   }
   return Join(found);
+}
+
+// A site refers to many missing files of the same few folders: each folder is listed once.
+const std::map<std::string, std::string>* TPageCheck::NamesByLowerCase(const std::string& folder) {
+  auto known = FListings.find(folder);
+  if (known == FListings.end()) {
+    std::vector<TDirEntry> items;
+    std::map<std::string, std::string>* names = nullptr;
+    if (ListDirectory(folder, items)) {
+      names = &FNames[folder];
+      for (const TDirEntry& e : items) names->emplace(LowerCase(e.Name), e.Name);  // first one kept
+    }
+    known = FListings.emplace(folder, names).first;
+  }
+  return known->second;
 }
 
 bool TPageCheck::Verdict(const TSegments& target, TRefProblem& reason, std::string& found) {

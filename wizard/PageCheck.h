@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -81,6 +82,7 @@ private:
   bool Packable(const TSegments& target, bool folder, TRefProblem& reason);
   bool LeavesFolder(const std::string& path);
   std::string FindInOtherCase(const TSegments& target);
+  const std::map<std::string, std::string>* NamesByLowerCase(const std::string& folder);
   std::string PathOf(const TSegments& target) const;
 
   std::string FFolder;      // no trailing "/"
@@ -88,6 +90,9 @@ private:
   bool FSubFolders;
   bool FGathered = false;
   std::set<std::string> FPacked;
+  // Listings of folders, by path: each name under its lower-case form (null: not listable).
+  std::map<std::string, std::map<std::string, std::string>> FNames;
+  std::map<std::string, const std::map<std::string, std::string>*> FListings;
   size_t FPagesRead = 0;
 };
 
