@@ -16,10 +16,13 @@
 #include "base/Exceptions.h"
 #include "base/FileOps.h"
 
+#include <atomic>
+
 namespace {
 int PosixOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 const TFileOps kPosixFileOps = {PosixOpen, ::read, ::write, ::close, ::rename, ::unlink};
-const TFileOps* gFileOps = &kPosixFileOps;
+// Atomic: the archive writer's workers read through it.
+std::atomic<const TFileOps*> gFileOps{&kPosixFileOps};
 }  // namespace
 
 const TFileOps& FileOps() { return *gFileOps; }

@@ -3,7 +3,8 @@
 # of python3.11-doc's HTML tree in one folder, made by bench/make_site.sh): Info-ZIP zip -9
 # with the archive password, then cat of the viewer and the archive. Runs alternate, RUNS of
 # each (default 5); prints the medians of wall and CPU time, their ratios (ours / pipeline;
-# goal on one core <= 0.70) and the peak memory of each (goal for the build < 64 MiB).
+# goal on one core <= 0.70, with two workers <= 0.45) and the peak memory of each (goal for
+# the build < 64 MiB). The build runs with each thread count of JOBS (default "1 2": -j 1, -j 2).
 #   bench/build_bench.sh [BUILD_DIR]        SITE=DIR reuses a site made by make_site.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,6 +13,7 @@ build=$(cd "${1:-build}" && pwd)
 prog=$build/wizard/inkforge-build
 viewer=$build/viewer/inkfolio-viewer.padded
 runs=${RUNS:-5}
+jobs=(${JOBS:-1 2})
 [ -x "$prog" ] && [ -f "$viewer" ] || { echo "build the target inkforge-build first" >&2; exit 1; }
 need zip time
 
@@ -38,18 +40,20 @@ export -f peer
 export site viewer work
 
 for _ in $(seq "$runs"); do
-  timed "$work/ours.log" "$prog" "$work/bench.ifp"
+  for j in "${jobs[@]}"; do timed "$work/ours$j.log" "$prog" -j "$j" "$work/bench.ifp"; done
   rm -f "$work/peer"
   timed "$work/peer.log" bash -c peer
 done
 # The build leaves its script INKFORGE.IFX in the folder only while it runs.
 [ ! -e "$site/INKFORGE.IFX" ] || { echo "the build left INKFORGE.IFX behind" >&2; exit 1; }
 
-ow=$(median "$work/ours.log" 1) oc=$(median "$work/ours.log" 2) om=$(max "$work/ours.log" 3)
 pw=$(median "$work/peer.log" 1) pc=$(median "$work/peer.log" 2) pm=$(max "$work/peer.log" 3)
 printf 'site: %d files, %d bytes; medians of %d alternating runs\n' "$files" "$bytes" "$runs"
-printf 'inkforge-build   wall %7.3f s  cpu %7.3f s  peak %6d KiB  output %d bytes\n' \
-  "$ow" "$oc" "$om" "$(stat -c %s "$work/ours")"
-printf 'zip -9 -P + cat  wall %7.3f s  cpu %7.3f s  peak %6d KiB  output %d bytes\n' \
+printf 'zip -9 -P + cat        wall %7.3f s  cpu %7.3f s  peak %6d KiB  output %d bytes\n' \
   "$pw" "$pc" "$pm" "$(stat -c %s "$work/peer")"
-printf 'ratio inkforge-build / pipeline: wall %s, cpu %s\n' "$(ratio "$ow" "$pw")" "$(ratio "$oc" "$pc")"
+for j in "${jobs[@]}"; do
+  ow=$(median "$work/ours$j.log" 1) oc=$(median "$work/ours$j.log" 2) om=$(max "$work/ours$j.log" 3)
+  printf 'inkforge-build -j %-3s wall %7.3f s  cpu %7.3f s  peak %6d KiB  output %d bytes\n' \
+    "$j" "$ow" "$oc" "$om" "$(stat -c %s "$work/ours")"
+  printf '  ratio / pipeline: wall %s, cpu %s\n' "$(ratio "$ow" "$pw")" "$(ratio "$oc" "$pc")"
+done

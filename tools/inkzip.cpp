@@ -32,7 +32,7 @@ constexpr int kExitUsage = 2;
 
 const char* const kUsage =
     "Usage:\n"
-    "  inkzip create [-0..-9] [-P PASSWORD] [-r] [--paths] [--root DIR] [--progress]\n"
+    "  inkzip create [-0..-9] [-P PASSWORD] [-j N] [-r] [--paths] [--root DIR] [--progress]\n"
     "                ARCHIVE NAME|PATTERN...\n"
     "  inkzip list ARCHIVE\n"
     "  inkzip test [-P PASSWORD] ARCHIVE\n"
@@ -45,6 +45,8 @@ const char* const kUsage =
     "         a folder NAME stands for every file in it. Quote patterns for the shell.\n"
     "  -0..-9       compression level (default 6; 9 packs best)\n"
     "  -P PASSWORD  encrypt every entry (traditional PKWARE encryption)\n"
+    "  -j N         compress on N threads (default: one per core; 1: the calling thread\n"
+    "               alone); the archive's bytes are the same whatever N\n"
     "  -r           patterns also search subfolders\n"
     "  --paths      store each file's folder with its name (default: the bare name)\n"
     "  --root DIR   folder searched by patterns that name no folder\n"
@@ -75,6 +77,7 @@ struct TCreateOptions {
   bool Paths = false;
   std::string Root = ".";
   bool Progress = false;
+  int Workers = 0;  // 0: one per core
   std::string Archive;
   std::vector<std::string> Names;
 };
@@ -93,7 +96,9 @@ TCreateOptions ParseCreate(const std::vector<std::string>& args) {
     else if (a == "--") optionsDone = true;
     else if (a.size() == 2 && a[1] >= '0' && a[1] <= '9') o.Level = a[1] - '0';
     else if (a == "-P") o.Password = value("-P");
-    else if (a == "-r") o.Recurse = true;
+    else if (a == "-j") {
+      if (!TEntryPrefetch::ParseWorkers(value("-j"), o.Workers)) throw TUsageError{"-j needs a number from 1 to 256"};
+    } else if (a == "-r") o.Recurse = true;
     else if (a == "--paths") o.Paths = true;
     else if (a == "--root") o.Root = value("--root");
     else if (a == "--progress") o.Progress = true;
@@ -127,6 +132,7 @@ int Create(const std::vector<std::string>& args) {
   TStderrNotifier notifier;
   zip.Notifier = &notifier;
   zip.PackLevel = o.Level;
+  zip.Workers = o.Workers;
   zip.Password = o.Password;
   zip.Recurse = o.Recurse;
   zip.StorePaths = o.Paths;

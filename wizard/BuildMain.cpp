@@ -18,7 +18,7 @@
 
 namespace {
 const char* const kUsage =
-    "Usage: inkforge-build [-o FILE] PROJECT.ifp\n"
+    "Usage: inkforge-build [-o FILE] [-j N] PROJECT.ifp\n"
     "       inkforge-build --strict [-o FILE] PROJECT.ifp\n"
     "       inkforge-build --check PROJECT.ifp\n"
     "       (each also with --subfolders)\n"
@@ -29,6 +29,7 @@ const char* const kUsage =
     "Before it builds, it checks the pages and style sheets that will be packed and warns of\n"
     "each local reference that will not work inside the Inkfolio (page:line: reference: reason).\n"
     "  -o FILE   write the Inkfolio to FILE instead of the project's target\n"
+    "  -j N      compress on N threads (default: one per core; 1: one thread); same bytes\n"
     "  --check   only check the pages: print each problem on stdout, build nothing\n"
     "  --strict  do not build when the check finds a problem\n"
     "  --subfolders  pack the files of the sub-folders too (hidden ones excepted)\n"
@@ -107,6 +108,7 @@ struct TOptions {
   bool Check = false;   // check the pages only
   bool Strict = false;  // problems of the pages stop the build
   bool SubFolders = false;  // pack the sub-folders, whatever the project says
+  int Workers = 0;      // compressing threads; 0: one per core
 };
 
 constexpr int kExitProblems = 3;  // --check found problems
@@ -125,6 +127,12 @@ int ParseArguments(int argc, char** argv, TOptions& o) {
         return 2;
       }
       o.Target = argv[++i];
+    } else if (a == "-j") {
+      if (i + 1 >= argc || !TEntryPrefetch::ParseWorkers(argv[i + 1], o.Workers)) {
+        Say("-j needs a number from 1 to 256");
+        return 2;
+      }
+      ++i;
     } else if (a == "--check") {
       o.Check = true;
     } else if (a == "--strict") {
@@ -198,6 +206,7 @@ int Run(const TOptions& o, bool& complete) {
   TConsoleBuildView view(settings.TargetFile);
   TInkfolioBuilder builder(view, [&] { return settings; }, [&] { return start.ViewerFileName(); });
   builder.InputFiles = {o.Project};
+  builder.zip.Workers = o.Workers;
   builder.ProcessMessages = [] {
     if (int sig = InterruptSignal()) throw EUserCanceled("interrupted by " + SignalName(sig));
   };

@@ -12,6 +12,7 @@
 #include "base/Dialogs.h"
 #include "base/DosTime.h"
 #include "base/FileSystem.h"
+#include "base/Notify.h"
 #include "base/Paths.h"
 #include "platform/TempFiles.h"
 #include "zip/Crc32.h"
@@ -33,6 +34,7 @@ constexpr const char* kSpanSuffix = ".~new";  // a spanned set's first volume, u
 constexpr int kMaxEntries = 65534;            // the entry lists' limit
 constexpr const char* kTooManyFiles =
     "The archive %s cannot hold %d files: a Zip archive holds at most 65,534 files";
+constexpr int64_t kPrefetchCap = 4 * 1024 * 1024;  // larger sources: the calling thread's own
 constexpr const char* kZipDialogTitle = "Open a Zip File";
 constexpr const char* kZipDialogFilter =
     "Zip Files (*.ZIP)|*.zip|SFX Files (*.EXE)|*.exe|All Files (*.*)|*.*";
@@ -103,6 +105,7 @@ public:
   ~TCleanupGuard() {
     TVCLZip& z = FZip;
     try {
+      z.FPrefetch.reset();  // workers stop first
       z.FSource.reset();
       z.FTemp.reset();
       if (!z.FTempName.empty()) DeleteFile(z.FTempName);
@@ -337,6 +340,7 @@ bool TVCLZip::ZipOneFile(int line) {
   const std::string& path = FilesList[line];
   const TGathered& gathered = FGathered[size_t(line)];
   FFileBytes = 0;
+  std::unique_ptr<TPrefetched> ahead = FPrefetch ? FPrefetch->Take(size_t(line), [this] { Yield(); }) : nullptr;
   // A file not added takes its bytes out of the total, so the total percentage still ends
   // at 100.
   auto notAdded = [&] {
@@ -357,16 +361,19 @@ bool TVCLZip::ZipOneFile(int line) {
     case TSourceCheck::Folder: return notAdded();
     case TSourceCheck::NotAFile: return skipped(srBadPath);
   }
-  try {
-    FSource = std::make_unique<TLFNFileStream>(path, fmOpenRead | fmShareDenyNone | fmRegularOnly);
-  } catch (const EStreamError&) {
-    return skipped(srFileOpenError);
+  if (ahead && ahead->State == TPrefetched::OpenFailed) return skipped(srFileOpenError);
+  if (!ahead) {
+    try {
+      FSource = std::make_unique<TLFNFileStream>(path, fmOpenRead | fmShareDenyNone | fmRegularOnly);
+    } catch (const EStreamError&) {
+      return skipped(srFileOpenError);
+    }
   }
   auto info = std::make_unique<TZipHeaderInfo>();
   info->ExternalAttributes = DosAttributes(path);
-  const time_t age = FileGetDateByHandle(FSource->Handle());
+  const time_t age = ahead ? ahead->Age : FileGetDateByHandle(FSource->Handle());
   info->FileDateTime = age == time_t(-1) ? 0xFFFFFFFFu : DateTimeToFileDate(age);
-  const int64_t size = FSource->GetSize();
+  const int64_t size = ahead ? ahead->Size : FSource->GetSize();
   if (size > kMaxZipOffset) throw EZipError(Format(kTooLarge, {path}));
   info->UncompressedSize = uint32_t(size);
   info->FileName = ExtractFileName(path);
@@ -413,7 +420,12 @@ bool TVCLZip::ZipOneFile(int line) {
     FTemp = std::make_unique<TLFNFileStream>(FTempName, fmOpenReadWrite);
   }
 
-  if (!Password.empty()) {
+  if (!Password.empty() && ahead) {
+    if (ahead->PrepassError) std::rethrow_exception(ahead->PrepassError);
+    info->CRC32 = ahead->PrepassCrc;
+    FKeys.InitKeys(Password);
+    WriteEncryptionHeader(DataStream(), FKeys, info->CRC32, FRandom);
+  } else if (!Password.empty()) {
     std::vector<uint8_t> buf(kCrcPassChunk);
     uint32_t crc = 0xFFFFFFFFu;
     for (long n; (n = FSource->Read(buf.data(), kCrcPassChunk)) > 0;) {
@@ -439,9 +451,14 @@ bool TVCLZip::ZipOneFile(int line) {
   }
 
   FCurrent = info.get();
-  FDeflater.SetNotifier(Notifier);
-  TEntryIO io(*this, path);
-  const TDeflateResult result = FDeflater.Compress(PackLevel, io);
+  TDeflateResult result;
+  if (ahead) {
+    result = Replay(*ahead);
+  } else {
+    FDeflater.SetNotifier(Notifier);
+    TEntryIO io(*this, path);
+    result = FDeflater.Compress(PackLevel, io);
+  }
   FCurrent = nullptr;
 
   const uint64_t compressed = result.CompressedSize + (Password.empty() ? 0 : kEncryptionHeaderSize);
@@ -475,11 +492,49 @@ bool TVCLZip::ZipOneFile(int line) {
 long TVCLZip::ReadSource(uint8_t* buffer, size_t n) {
   const long got = FSource->Read(buffer, long(n));
   if (got <= 0) return 0;
+  CountRead(got);
+  return got;
+}
+
+// Progress of got source bytes read.
+void TVCLZip::CountRead(long got) {
   FFileBytes += got;
   FBytesDone += got;
   if (OnFilePercentDone) OnFilePercentDone(*this, PercentOf(FFileBytes, FCurrent ? FCurrent->UncompressedSize : 0));
   if (OnTotalPercentDone) OnTotalPercentDone(*this, PercentOf(FBytesDone, FBytesToDo));
-  return got;
+}
+
+// An entry a worker compressed, handed on as the encoder would have: the same progress, the
+// same notices and writes in the same order (encrypted and written here), the same failure.
+TDeflateResult TVCLZip::Replay(TPrefetched& ahead) {
+  size_t at = 0;
+  for (const TPrefetched::TStep& step : ahead.Steps) {
+    switch (step.Kind) {
+      case TPrefetched::Read: CountRead(long(step.Count)); break;
+      case TPrefetched::Write:
+        WriteBuffer(ahead.Output.data() + at, step.Count);
+        at += step.Count;
+        break;
+      case TPrefetched::Notice:
+        if (Notifier) Notifier->ShowMessage(step.Text);
+        break;
+    }
+  }
+  if (ahead.Error) std::rethrow_exception(ahead.Error);
+  return ahead.Result;
+}
+
+// Workers for the gathered files, unless one thread is asked for or one file is all there is.
+void TVCLZip::StartPrefetch() {
+  const int workers = TEntryPrefetch::WorkerCount(Workers);
+  if (workers <= 1 || FilesList.Count() < 2) return;
+  std::vector<TEntryPrefetch::TJob> jobs;
+  jobs.reserve(size_t(FilesList.Count()));
+  for (int i = 0; i < FilesList.Count(); ++i) {
+    const TGathered& g = FGathered[size_t(i)];
+    jobs.push_back({FilesList[i], g.Root, g.Size <= kPrefetchCap});
+  }
+  FPrefetch = std::make_unique<TEntryPrefetch>(std::move(jobs), PackLevel, !Password.empty(), workers, kPrefetchCap);
 }
 
 void TVCLZip::WriteBuffer(uint8_t* bytes, size_t n) {
@@ -656,11 +711,13 @@ int TVCLZip::Zip() {
     bool stopNow = false;
     if (OnStartZipInfo) OnStartZipInfo(*this, FilesList.Count(), FBytesToDo, stopNow);
     if (stopNow) throw EUserCanceled(msg::UserCanceledZip);
+    StartPrefetch();
     for (int i = 0; i < FilesList.Count(); ++i) {
       if (!ZipOneFile(i)) continue;
       ++added;
       if (Dispose) FDisposeList.Add(FilesList[i]);
     }
+    FPrefetch.reset();
   }
 
   WriteCentralDirectory();

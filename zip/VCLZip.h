@@ -12,6 +12,7 @@
 #include "base/StringList.h"
 #include "zip/BufferStream.h"
 #include "zip/Deflate.h"
+#include "zip/EntryPrefetch.h"
 #include "zip/VCLUnZip.h"
 #include "zip/ZipCrypt.h"
 #include "zip/kpZipObj.h"
@@ -69,6 +70,10 @@ public:
   bool StoreVolumes() const { return FStoreVolumes; }
   void SetStoreVolumes(bool value);  // True also turns StorePaths on
   TZipAction ZipAction = zaUpdate;
+  // Threads that compress entries: 0 is one per core, 1 the calling thread alone. With more,
+  // workers compress the next files (up to 4 MiB each) into memory while the calling thread
+  // encrypts and writes in order; the archive's bytes and the events are the same.
+  int Workers = 0;
   std::string RootDir;
   const TMultiZipInfo& MultiZipInfo() const { return FMultiZipInfo; }
   TMultiZipInfo& MultiZipInfo() { return FMultiZipInfo; }
@@ -124,6 +129,9 @@ private:
   void CheckEntryCount();
   void AddEntry(std::unique_ptr<TZipHeaderInfo> info);
   long ReadSource(uint8_t* buffer, size_t n);
+  void CountRead(long got);
+  TDeflateResult Replay(TPrefetched& ahead);
+  void StartPrefetch();
   void WriteBuffer(uint8_t* bytes, size_t n);
   void OpenOutput();
   void NextVolume();
@@ -168,4 +176,5 @@ private:
   std::vector<TGathered> FGathered;  // parallel to FilesList after gathering
   std::string FSpanFirst;  // spanned output: the first volume's name until the set is whole
   TStringList FDisposeList;
+  std::unique_ptr<TEntryPrefetch> FPrefetch;  // the workers of a zip, when there are any
 };

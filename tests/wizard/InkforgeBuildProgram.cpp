@@ -104,6 +104,11 @@ TEST_F(InkforgeBuildProgram, BuildsTheInkfolio) {
   // -o puts it elsewhere (same length: the random encryption headers differ, not the sizes).
   ASSERT_EQ(Run("-o other p.ifp"), 0) << err;
   EXPECT_EQ(FileSizeOf(dir / "other"), FileSizeOf(dir / "out"));
+  // One thread or several: the same length again.
+  for (const char* jobs : {"1", "3"}) {
+    ASSERT_EQ(Run(std::string("-j ") + jobs + " -o other p.ifp"), 0) << err;
+    EXPECT_EQ(FileSizeOf(dir / "other"), FileSizeOf(dir / "out")) << "-j " << jobs;
+  }
 }
 
 TEST_F(InkforgeBuildProgram, FailuresGiveOneLineAndAStatus) {
@@ -118,6 +123,8 @@ TEST_F(InkforgeBuildProgram, FailuresGiveOneLineAndAStatus) {
       {"two projects", [](InkforgeBuildProgram&) {}, "a.ifp b.ifp", 2, "inkforge-build: give one project file (see --help)"},
       {"unknown option", [](InkforgeBuildProgram&) {}, "-x p.ifp", 2, "inkforge-build: unknown option -x (see --help)"},
       {"-o without file", [](InkforgeBuildProgram&) {}, "p.ifp -o", 2, "inkforge-build: -o needs a file name"},
+      {"-j without number", [](InkforgeBuildProgram&) {}, "p.ifp -j", 2, "inkforge-build: -j needs a number from 1 to 256"},
+      {"-j 0", [](InkforgeBuildProgram&) {}, "-j 0 p.ifp", 2, "inkforge-build: -j needs a number from 1 to 256"},
       {"missing project", [](InkforgeBuildProgram&) {}, "none.ifp", 1,
        "inkforge-build: none.ifp: The file none.ifp was not found."},
       {"not a project", [](InkforgeBuildProgram& t) { t.Project("site", "out", "Some other file"); }, "p.ifp", 1,
@@ -149,7 +156,7 @@ TEST_F(InkforgeBuildProgram, FailuresGiveOneLineAndAStatus) {
     EXPECT_EQ(Temporaries(), std::vector<std::string>{});
   }
   EXPECT_EQ(Run("--help"), 0);
-  EXPECT_EQ(out.rfind("Usage: inkforge-build [-o FILE] PROJECT.ifp", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("Usage: inkforge-build [-o FILE] [-j N] PROJECT.ifp", 0), 0u) << out;
 }
 
 // --check prints the problems on stdout and builds nothing; a build warns of them and goes on;

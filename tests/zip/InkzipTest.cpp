@@ -54,6 +54,8 @@ TEST(Inkzip, ExitStatusesAndErrors) {
       {"create -x out.zip pages", 2, "unknown option -x"},
       {"create out.zip", 2, "needs an archive"},
       {"create -P", 2, "-P needs a value"},
+      {"create -j 0 out.zip pages", 2, "-j needs a number from 1 to 256"},
+      {"create -j x out.zip pages", 2, "-j needs a number from 1 to 256"},
       {"create out.zip pages/a.htm nothere.htm", 1, "nothere.htm"},
       {"list junk.zip", 1, "Incomplete Zip File"},
       {"list none.zip", 1, "none.zip"},
@@ -195,3 +197,29 @@ TEST(Inkzip, CreateNamesSkippedFiles) {
 }
 
 }  // namespace
+
+// However many threads compress, the archive is the same to the byte: a folder of small pages,
+// a file larger than a worker takes, an empty file, random bytes and a FIFO passed over.
+TEST(Inkzip, CreateGivesTheSameBytesOnAnyNumberOfThreads) {
+  TTempDir dir;
+  std::string big;
+  for (int i = 0; big.size() < 5u * 1024 * 1024; ++i) big += "<p>Row " + std::to_string(i * 7919 % 100003) + "</p>\n";
+  dir.Write("site/big.htm", big);
+  dir.Write("site/empty.css", "");
+  std::string noise(200000, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
+  dir.Write("site/noise.bin", noise);
+  for (int i = 0; i < 30; ++i) dir.Write("site/page" + std::to_string(i) + ".htm", std::string(size_t(i) * 997, char('a' + i % 26)) + big.substr(size_t(i) * 5000, 40000));
+  ASSERT_EQ(mkfifo((dir / "site/pipe.htm").c_str(), 0600), 0);
+  std::string first;
+  for (const char* jobs : {"1", "2", "4"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    const std::string name = std::string("out") + jobs + ".zip";
+    const TResult r = Inkzip(dir, std::string("create -9 -j ") + jobs + " " + name + " 'site/*'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string bytes = dir.Read(name);
+    if (first.empty()) first = bytes;
+    EXPECT_TRUE(bytes == first) << "differs from -j 1";
+  }
+  EXPECT_GT(first.size(), 100000u);
+}

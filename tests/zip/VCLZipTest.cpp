@@ -740,3 +740,122 @@ TEST(VCLZip, ZipNameAndStoreVolumesProperties) {
 }
 
 }  // namespace
+
+namespace {
+// What a zip did, events and bytes, to compare one thread with several.
+struct TZipRun {
+  std::vector<std::string> events;
+  std::string archive;
+  std::string error;
+};
+
+// A varied folder: a file larger than a worker takes, an empty one, text, random bytes.
+struct TVariedFolder {
+  TTempDir dir;
+  std::string pages = dir / "pages";
+  TVariedFolder() {
+    dir.Write("pages/big.htm", Text(90000));  // about 5 MiB
+    dir.Write("pages/empty.css", "");
+    dir.Write("pages/noise.bin", RandomBytes(150000, 9));
+    for (int i = 0; i < 12; ++i) dir.Write("pages/p" + std::to_string(i) + ".htm", Text(size_t(i) * 300 + 1));
+    dir.Write("pages/gone.htm", Text(20));
+    dir.Write("pages/locked.htm", Text(30));
+  }
+};
+
+TZipRun RunZip(TVariedFolder& f, int workers, const std::string& password, const std::vector<TFault>& faults) {
+  TZipRun run;
+  auto log = [&run](const std::string& e) { run.events.push_back(e); };
+  const std::string name = "out" + std::to_string(workers) + ".zip", out = f.dir / name;
+  TVCLZip zip;
+  zip.Workers = workers;
+  zip.PackLevel = 9;
+  zip.Password = password;
+  zip.FilesList.Add(f.pages + "/*");
+  zip.SetZipName(out);
+  zip.OnStartZipInfo = [&](TObject&, int n, int64_t bytes, bool&) {
+    log("info " + std::to_string(n) + " " + std::to_string(bytes));
+    DeleteFile(f.pages + "/gone.htm");  // vanishes once gathered
+  };
+  zip.OnTotalPercentDone = [&](TObject&, int p) { log("total " + std::to_string(p)); };
+  zip.OnFilePercentDone = [&](TObject&, int p) { log("file " + std::to_string(p)); };
+  zip.OnStartZip = [&](TObject&, const std::string& name, bool&) { log("start " + name); };
+  zip.OnEndZip = [&](TObject&, const std::string& name, int64_t u, int64_t c, int64_t) {
+    log("end " + name + " " + std::to_string(u) + " " + std::to_string(c));
+  };
+  zip.OnSkippingFile = [&](TObject&, TSkipReason r, int i) { log("skip " + std::to_string(r) + " " + zip.FilesList[i]); };
+  {
+    TFaultInjector injector;
+    for (const TFault& fault : faults) injector.Add(fault);
+    try {
+      zip.Zip();
+    } catch (const Exception& e) {
+      run.error = e.what();
+    }
+  }
+  if (FileExists(out)) {
+    run.archive = f.dir.Read(name);
+    DeleteFile(out);
+  }
+  f.dir.Write("pages/gone.htm", Text(20));
+  return run;
+}
+}  // namespace
+
+// Workers compress the next entries while the calling thread writes: the archive's bytes
+// (without a password), every event and its order, and every failure are those of one thread.
+// Faults name one file each: read faults on the large file (left to the calling thread), on a
+// small one (read by a worker), in the first reading of an encrypted entry, and an open fault.
+TEST(VCLZip, WorkersGiveTheBytesEventsAndErrorsOfOneThread) {
+  TVariedFolder f;
+  struct Case {
+    const char* name;
+    std::string password;
+    std::vector<TFault> faults;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"no fault", "", {}, false},
+      {"no fault, encrypted", kPassword, {}, false},
+      {"a file cannot be opened", "", {TFault(TFileOp::Open, 1, EACCES, "/locked.htm")}, false},
+      {"a read of the large file fails", "", {TFault(TFileOp::Read, 5, EIO, "/big.htm")}, true},
+      {"a read of a small file fails", "", {TFault(TFileOp::Read, 2, EIO, "/p11.htm")}, true},
+      {"the first reading of an encrypted file fails", kPassword, {TFault(TFileOp::Read, 1, EIO, "/noise.bin")}, true},
+      {"the second reading of an encrypted file fails", kPassword, {TFault(TFileOp::Read, 2, EIO, "/p11.htm")}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TZipRun one = RunZip(f, 1, c.password, c.faults);
+    EXPECT_EQ(one.error.empty(), !c.fails) << one.error;
+    EXPECT_EQ(one.archive.empty(), c.fails);
+    for (int workers : {2, 4}) {
+      SCOPED_TRACE(std::to_string(workers) + " workers");
+      const TZipRun many = RunZip(f, workers, c.password, c.faults);
+      EXPECT_EQ(many.error, one.error);
+      EXPECT_EQ(many.events, one.events);
+      if (c.password.empty()) EXPECT_TRUE(many.archive == one.archive) << "the archives differ";
+      else EXPECT_EQ(many.archive.size(), one.archive.size());
+    }
+  }
+}
+
+// A cancel while workers are busy ends the zip at once, leaves no archive, and the workers go.
+TEST(VCLZip, CancelStopsTheWorkers) {
+  TVariedFolder f;
+  TVCLZip zip;
+  zip.Workers = 4;
+  zip.PackLevel = 9;
+  zip.FilesList.Add(f.pages + "/*");
+  zip.SetZipName(f.dir / "out.zip");
+  int started = 0;
+  zip.OnStartZip = [&](TObject&, const std::string&, bool&) {
+    if (++started == 2) zip.CancelRequest = true;
+  };
+  EXPECT_THROW(zip.Zip(), EUserCanceled);
+  EXPECT_EQ(started, 2);
+  EXPECT_FALSE(FileExists(f.dir / "out.zip"));
+  // The same writer works again afterwards.
+  zip.OnStartZip = nullptr;
+  EXPECT_EQ(zip.Zip(), 17);
+  EXPECT_TRUE(Shell("unzip -tqq " + Quote(f.dir / "out.zip")));
+}
