@@ -63,7 +63,9 @@ bool TEntryPrefetch::ParseWorkers(const std::string& text, int& workers) {
 
 TEntryPrefetch::TEntryPrefetch(std::vector<TJob> jobs, int packLevel, bool prepass, int workers, int64_t cap)
     : FJobs(std::move(jobs)), FStates(FJobs.size(), Waiting), FResults(FJobs.size()), FPackLevel(packLevel),
-      FPrepass(prepass), FCap(cap), FWindow(size_t(std::max(1, workers)) * 2) {
+      FPrepass(prepass), FCap(cap), FWindow(size_t(std::max(1, workers)) * 2),
+      FBudget(cap * std::max(1, workers)), FStarts(FJobs.size() + 1, 0) {
+  for (size_t i = 0; i < FJobs.size(); ++i) FStarts[i + 1] = FStarts[i] + std::max<int64_t>(0, FJobs[i].Size);
   const int n = std::max(1, workers);
   FThreads.reserve(size_t(n));
   try {
@@ -87,6 +89,10 @@ TEntryPrefetch::~TEntryPrefetch() {
   FThreads.clear();
 }
 
+bool TEntryPrefetch::InWindow(size_t index) const {
+  return index < FConsumed + FWindow || FStarts[index + 1] - FStarts[FConsumed] <= FBudget;
+}
+
 void TEntryPrefetch::Work() {
   TDeflater deflater;
   std::unique_lock<std::mutex> lock(FLock);
@@ -94,7 +100,7 @@ void TEntryPrefetch::Work() {
     FNext = std::max(FNext, FConsumed);
     while (FNext < FJobs.size() && !FJobs[FNext].Eligible) ++FNext;
     if (FStop || FNext >= FJobs.size()) return;
-    if (FNext >= FConsumed + FWindow || FStates[FNext] != Waiting) {
+    if (!InWindow(FNext) || FStates[FNext] != Waiting) {
       if (FStates[FNext] != Waiting) ++FNext;  // the calling thread took it
       else FChanged.wait(lock);
       continue;

@@ -41,9 +41,12 @@ public:
     std::string Path;
     std::string Root;  // links must stay inside it ("" for any)
     bool Eligible;     // false: the calling thread does this entry itself
+    int64_t Size = 0;  // the source's size when gathered: what the window counts
   };
-  // Starts workers threads (at least one) over jobs, at most 2 x workers entries ahead of the
-  // calling thread; an entry whose source exceeds cap bytes is left to the calling thread.
+  // Starts workers threads (at least one) over jobs ahead of the calling thread: 2 x workers
+  // entries, or more as long as their sources add up to at most workers x cap bytes (small
+  // files would otherwise leave a worker idle while another compresses a large one). An entry
+  // whose source exceeds cap bytes is left to the calling thread.
   // prepass: a password is set, so the source is read once for its CRC before compression.
   TEntryPrefetch(std::vector<TJob> jobs, int packLevel, bool prepass, int workers, int64_t cap);
   // Stops the workers at their next read or write and waits for them.
@@ -66,6 +69,7 @@ private:
   class TRecorder;
   struct TStopped {};
 
+  bool InWindow(size_t index) const;  // under FLock
   void Work();
   std::unique_ptr<TPrefetched> Run(const TJob& job, TDeflater& deflater);
 
@@ -76,6 +80,8 @@ private:
   const bool FPrepass;
   const int64_t FCap;
   size_t FWindow;
+  int64_t FBudget;                // source bytes that may be in flight beyond FWindow
+  std::vector<int64_t> FStarts;   // FStarts[i]: the source bytes of the jobs before job i
   size_t FNext = 0;      // the first job no worker has looked at
   size_t FConsumed = 0;  // jobs the calling thread has taken
   std::atomic<bool> FStop{false};

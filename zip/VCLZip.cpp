@@ -532,7 +532,7 @@ void TVCLZip::StartPrefetch() {
   jobs.reserve(size_t(FilesList.Count()));
   for (int i = 0; i < FilesList.Count(); ++i) {
     const TGathered& g = FGathered[size_t(i)];
-    jobs.push_back({FilesList[i], g.Root, g.Size <= kPrefetchCap});
+    jobs.push_back({FilesList[i], g.Root, g.Size <= kPrefetchCap, g.Size});
   }
   FPrefetch = std::make_unique<TEntryPrefetch>(std::move(jobs), PackLevel, !Password.empty(), workers, kPrefetchCap);
 }
