@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test package install asan clean
+.PHONY: all deps configure build run test package install asan tsan clean
 
 all: build
 
@@ -38,5 +38,11 @@ asan:
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DINK_SANITIZE=ON -DINK_BENCH=OFF"
 
+# The archive writer's tests (worker threads) under ThreadSanitizer, in a build folder of their own.
+tsan: deps
+	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINK_TSAN=ON -DINK_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-tsan -j $(JOBS) --target zip_VCLZipTest
+	@TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/zip/zip_VCLZipTest
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-tsan

@@ -3,6 +3,7 @@
 // Inkfolio was written whole.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -43,11 +44,16 @@ const char* const kUsage =
 constexpr const char* kProgram = "inkforge-build";
 
 // One line on stderr; the wizard's two-line messages (CR inside) become one line.
+// One line of ours for stderr: the program's name, the text on one line.
+std::string SayLine(const std::string& text) {
+  std::string line = std::string(kProgram) + ": " + text + "\n";
+  std::replace_if(line.begin(), line.end() - 1, [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return line;
+}
+
 void Say(const std::string& text) {
-  std::string line = text;
-  for (char& c : line)
-    if (c == '\r' || c == '\n') c = ' ';
-  std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str());
+  const std::string line = SayLine(text);
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 // The progress page as lines on stderr: each stage, and the percentage of the compression
@@ -164,13 +170,13 @@ size_t CheckPages(const ProjectSettings& settings, const TOptions& o) {
   };
   std::vector<TPageProblem> problems = check.Run();
   std::string folder = IncludeTrailingPathDelimiter(settings.PageFolder);
+  // Written as one block: stderr is unbuffered, and a large site has a hundred thousand lines.
+  std::string lines;
   for (TPageProblem& p : problems) {
     p.Page = folder + p.Page;
-    if (o.Check)
-      std::printf("%s\n", FormatProblem(p).c_str());
-    else
-      Say("warning: " + FormatProblem(p));
+    lines += o.Check ? FormatProblem(p) + "\n" : SayLine("warning: " + FormatProblem(p));
   }
+  std::fwrite(lines.data(), 1, lines.size(), o.Check ? stdout : stderr);
   std::fflush(stdout);
   auto count = [](size_t n, const char* what) {
     return IntToStr(static_cast<long long>(n)) + " " + what + (n == 1 ? "" : "s");
