@@ -170,6 +170,7 @@ const SharedTables& Tables() {
 }
 
 inline uint16_t load16(const uint8_t* p) { return GetU16(p); }
+inline uint32_t load32(const uint8_t* p) { return GetU32(p); }
 inline uint64_t load64(const uint8_t* p) { return GetU64(p); }
 
 // Number of equal leading bytes of two 8-byte words loaded little-endian, given that they
@@ -816,14 +817,24 @@ int Encoder::longest_match(unsigned cur_match) {
   // A good previous match makes a better one unlikely: search a quarter as long.
   if (prev_length >= cfg.good_length) chain_length >>= 2;
 
-  // A candidate can only beat best_len if it agrees at best_len - 1 and best_len: testing
-  // those two bytes first rejects most candidates with one load.
-  uint16_t scan_end = load16(scan + best_len - 1);
-  const uint16_t scan_start = load16(scan);
+  // A candidate can only beat best_len if it agrees on every byte up to best_len: the four
+  // bytes ending there and the first four (three while best_len is 2) reject most candidates
+  // with two loads.
+  unsigned end_at = 0;
+  uint32_t end_mask = 0, scan_end = 0;
+  const auto aim = [&] {
+    end_at = best_len >= 3 ? unsigned(best_len - 3) : 0;
+    end_mask = best_len >= 3 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    scan_end = load32(scan + end_at) & end_mask;
+  };
+  aim();
+  const uint32_t start_mask = end_mask;  // best_len only grows: checking more is never wrong
+  const uint32_t scan_start = load32(scan) & start_mask;
   // Looks at one candidate; true when the search is over.
   auto found = [&](unsigned candidate) {
     const uint8_t* match = window + candidate;
-    if (load16(match + best_len - 1) != scan_end || load16(match) != scan_start) return false;
+    if ((load32(match + end_at) & end_mask) != scan_end || (load32(match) & start_mask) != scan_start)
+      return false;
     // The first two bytes agree; compare the rest eight bytes at a time. The buffer's slack
     // keeps the reads inside it; what they see past max_len is cut off.
     int len = 2;
@@ -842,7 +853,7 @@ int Encoder::longest_match(unsigned cur_match) {
     best_len = len;
     // Nothing later can be longer than max_len.
     if (len >= nice_match || len >= max_len) return true;
-    scan_end = load16(scan + best_len - 1);
+    aim();
     return false;
   };
   // The chain from cur_match, newest first, while within reach and chain_length lasts: four
