@@ -1,20 +1,52 @@
-// Reading the references of an HTML page with gumbo: a walk over the parsed tree with a table
-// of the attributes that name files; the depth guard that keeps the parser's time bounded.
+// Reading the references of an HTML page in one pass, with a tokenizer of our own that follows
+// the states of the HTML5 tokenizer where they decide what is markup: tags and attributes (with
+// character references in values), comments, doctypes, bogus comments, CDATA in svg/math, the
+// raw text of script, style, textarea, title, xmp, iframe, noembed, noframes and plaintext.
+//
+// The tree builder is not modelled beyond a small stack of the open svg/math elements (and the
+// HTML elements inside their integration points), which decides where raw text and CDATA
+// apply. Known differences from a full HTML5 parser with scripting off (such as gumbo):
+// - references come in source order; a tree builder moves misplaced table content before the
+//   table and lists <style> text before the style element's children;
+// - formatting elements a tree builder reopens (an <a href> or <font style> left open across
+//   paragraphs) are reported once, not once for each copy;
+// - tags a tree builder drops are still read: a repeated <html> or <body> (whose attributes it
+//   merges into the first one), tags inside <select> other than its own, table parts outside a
+//   table, a second <form>, anything after <frameset>; <xmp>/<iframe> inside <select> still
+//   start raw text;
+// - an end tag inside svg/math that matches nothing open there closes the whole svg/math.
+// Nesting costs nothing: the time is linear in the page's length.
 #include "wizard/HtmlRefs.h"
 
-#include <gumbo.h>
-
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
 #include <cstring>
-#include <initializer_list>
+#include <string_view>
 
 #include "wizard/CssUrls.h"
+#include "wizard/HtmlEntities.h"
 
 namespace {
 
 bool IsHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiAlnum(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c); }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+bool EndsTagName(char c) { return IsHtmlSpace(c) || c == '/' || c == '>'; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+bool OneOf(std::string_view name, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (name == n) return true;
+  return false;
+}
 
 std::string Trim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -23,131 +55,682 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
+const char kReplacement[] = "\xEF\xBF\xBD";
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+
+// The length of the well-formed UTF-8 sequence at p, or 0 when it is not one; *bad is then the
+// number of bytes that make one replacement character (the longest start of a valid sequence).
+size_t Utf8Length(const unsigned char* p, const unsigned char* end, size_t* bad) {
+  unsigned char c = *p;
+  size_t need;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    need = 1;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    need = 2;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    need = 3;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    *bad = 1;
+    return 0;
+  }
+  for (size_t i = 1; i <= need; ++i) {
+    if (p + i >= end || p[i] < lo || p[i] > hi) {
+      *bad = i;
+      return 0;
+    }
+    lo = 0x80, hi = 0xBF;
+  }
+  return need + 1;
+}
+
+// Numbers of character references in 0x80..0x9F name the Windows-1252 characters.
+const uint16_t kWindows1252[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+
+const THtmlEntity* FindEntity(std::string_view name) {
+  const THtmlEntity* end = kHtmlEntities + kHtmlEntityCount;
+  const THtmlEntity* e = std::lower_bound(kHtmlEntities, end, name,
+                                          [](const THtmlEntity& a, std::string_view n) { return n.compare(a.Name) > 0; });
+  return e != end && name == e->Name ? e : nullptr;
+}
+
+enum class TText { Raw, Data, Attribute };
+
+// The character reference after the "&" at p, appended to out; returns where the text goes on,
+// or p itself when the "&" is just a character.
+const char* AppendReference(const char* p, const char* end, TText mode, std::string& out) {
+  if (p < end && *p == '#') {
+    const char* q = p + 1;
+    bool hex = q < end && (*q == 'x' || *q == 'X');
+    if (hex) ++q;
+    const char* digits = q;
+    uint32_t cp = 0;
+    for (; q < end; ++q) {
+      int d = IsAsciiDigit(*q) ? *q - '0'
+              : hex && Lower(*q) >= 'a' && Lower(*q) <= 'f' ? Lower(*q) - 'a' + 10
+                                                              : -1;
+      if (d < 0) break;
+      cp = std::min<uint32_t>(cp * (hex ? 16 : 10) + uint32_t(d), 0x110000);
+    }
+    if (q == digits) return p;
+    if (q < end && *q == ';') ++q;
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      out += kReplacement;
+    else
+      AppendUtf8(out, cp >= 0x80 && cp <= 0x9F ? kWindows1252[cp - 0x80] : cp);
+    return q;
+  }
+  const char* q = p;
+  while (q < end && IsAsciiAlnum(*q) && q - p < 40) ++q;
+  if (q == p) return p;
+  if (q < end && *q == ';') {
+    if (const THtmlEntity* e = FindEntity(std::string_view(p, size_t(q - p + 1)))) {
+      out += e->Text;
+      return q + 1;
+    }
+  }
+  // The longest name without ";" (the legacy forms such as "amp" or "eacute").
+  for (size_t k = size_t(q - p); k > 0; --k) {
+    const THtmlEntity* e = FindEntity(std::string_view(p, k));
+    if (!e) continue;
+    const char* after = p + k;
+    if (mode == TText::Attribute && after < end && (*after == '=' || IsAsciiAlnum(*after))) return p;
+    out += e->Text;
+    return after;
+  }
+  return p;
+}
+
+// Text as the parser reads it: CR LF and CR become LF, NUL and bytes that are not UTF-8 become
+// U+FFFD, and (in data and attribute values) character references are resolved.
+void AppendText(const char* p, const char* end, TText mode, std::string& out) {
+  while (p < end) {
+    const char* run = p;
+    while (p < end && static_cast<unsigned char>(*p) < 0x80 && *p != '\r' && *p != '\0' &&
+           (*p != '&' || mode == TText::Raw))
+      ++p;
+    out.append(run, p);
+    if (p == end) break;
+    char c = *p;
+    if (c == '\r') {
+      out += '\n';
+      p += p + 1 < end && p[1] == '\n' ? 2 : 1;
+    } else if (c == '\0') {
+      out += kReplacement;
+      ++p;
+    } else if (c == '&') {
+      const char* next = AppendReference(p + 1, end, mode, out);
+      if (next == p + 1) out += '&';
+      p = next;
+    } else {
+      size_t bad = 0;
+      auto* u = reinterpret_cast<const unsigned char*>(p);
+      size_t n = Utf8Length(u, reinterpret_cast<const unsigned char*>(end), &bad);
+      if (n) {
+        out.append(p, n);
+        p += n;
+      } else {
+        out += kReplacement;
+        p += bad;
+      }
+    }
+  }
+}
+
 // The attributes that load or link a file, and the elements that give them that meaning
 // (none listed: every element).
 struct TRefAttribute {
   const char* Name;
-  std::initializer_list<GumboTag> Elements;
+  std::initializer_list<const char*> Elements;
   bool Srcset;
 };
 const TRefAttribute kRefAttributes[] = {
     {"href", {}, false},
     {"src", {}, false},
-    {"srcset", {GUMBO_TAG_IMG, GUMBO_TAG_SOURCE}, true},
-    {"poster", {GUMBO_TAG_VIDEO}, false},
-    {"data", {GUMBO_TAG_OBJECT}, false},
-    {"background", {GUMBO_TAG_BODY, GUMBO_TAG_TABLE, GUMBO_TAG_TR, GUMBO_TAG_TD, GUMBO_TAG_TH}, false},
+    {"srcset", {"img", "source"}, true},
+    {"poster", {"video"}, false},
+    {"data", {"object"}, false},
+    {"background", {"body", "table", "tr", "td", "th"}, false},
 };
 
-const TRefAttribute* RefAttribute(const GumboElement& element, const char* name) {
+const TRefAttribute* RefAttribute(std::string_view element, std::string_view name) {
   for (const TRefAttribute& a : kRefAttributes) {
-    if (std::strcmp(a.Name, name) != 0) continue;
+    if (name != a.Name) continue;
     if (a.Elements.size() == 0 ||
-        std::find(a.Elements.begin(), a.Elements.end(), element.tag) != a.Elements.end())
+        std::find_if(a.Elements.begin(), a.Elements.end(), [&](const char* e) { return element == e; }) !=
+            a.Elements.end())
       return &a;
   }
   return nullptr;
 }
 
-int LineOf(const GumboAttribute& a, const GumboElement& e) {
-  if (a.value_start.line) return int(a.value_start.line);
-  return a.name_start.line ? int(a.name_start.line) : int(e.start_pos.line);
+// Attributes whose values the scan reads: the references, style, and those that decide
+// integration points (encoding) and whether <font> leaves svg/math (color, face, size).
+const char* const kReadAttributes[] = {"href",  "src",      "srcset", "poster", "data", "background", "style",
+                                       "xlink:href", "encoding", "color", "face", "size"};
+
+enum class TNs : uint8_t { Html, Svg, MathMl };
+
+// An element open inside svg/math.
+struct TOpen {
+  std::string Name;  // lower case
+  TNs Ns;
+  bool HtmlPoint;  // svg foreignObject, desc, title; math annotation-xml holding HTML
+  bool TextPoint;  // math mi, mo, mn, ms, mtext
+};
+
+// Tags that close the open svg/math elements when they start inside them.
+bool BreaksOutOfForeign(std::string_view tag) {
+  static const char* const kTags[] = {
+      "b",  "big", "blockquote", "body", "br", "center", "code", "dd",   "div",   "dl",     "dt",     "em",  "embed",
+      "h1", "h2",  "h3",         "h4",   "h5", "h6",     "head", "hr",   "i",     "img",    "li",     "listing",
+      "menu", "meta", "nobr",    "ol",   "p",  "pre",    "ruby", "s",    "small", "span",   "strong", "strike",
+      "sub", "sup", "table",     "tt",   "u",  "ul",     "var"};
+  return std::find(std::begin(kTags), std::end(kTags), tag) != std::end(kTags);
 }
 
-void AddCss(THtmlRefs& out, const char* css, int line) {
-  for (TCssUrl& u : FindCssUrls(css, line)) out.Refs.push_back(TPageRef{Trim(u.Url), u.Line});
+bool IsVoid(std::string_view tag) {
+  return OneOf(tag, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img", "input",
+                     "keygen", "link", "meta", "param", "source", "track", "wbr"});
 }
 
-void ReadElement(const GumboElement& e, THtmlRefs& out) {
-  for (unsigned i = 0; i < e.attributes.length; ++i) {
-    const auto& a = *static_cast<const GumboAttribute*>(e.attributes.data[i]);
-    int line = LineOf(a, e);
-    if (std::strcmp(a.name, "style") == 0) {
-      AddCss(out, a.value, line);
-    } else if (e.tag == GUMBO_TAG_BASE && std::strcmp(a.name, "href") == 0) {
-      if (!out.Base) out.Base = TPageRef{Trim(a.value), line};
-    } else if (const TRefAttribute* ref = RefAttribute(e, a.name)) {
-      if (ref->Srcset) {
-        for (std::string& url : SrcsetUrls(a.value)) out.Refs.push_back(TPageRef{std::move(url), line});
+// HTML elements with their own end-tag rules ("special"), the scope they close in.
+bool IsSpecialHtml(std::string_view tag) {
+  static const char* const kTags[] = {
+      "address", "applet",   "area",     "article", "aside",   "base",     "basefont", "bgsound",  "blockquote",
+      "body",    "br",       "button",   "caption", "center",  "col",      "colgroup", "dd",       "details",
+      "dir",     "div",      "dl",       "dt",      "embed",   "fieldset", "figcaption", "figure", "footer",
+      "form",    "frame",    "frameset", "h1",      "h2",      "h3",       "h4",       "h5",       "h6",
+      "head",    "header",   "hgroup",   "hr",      "html",    "iframe",   "img",      "input",    "keygen",
+      "li",      "link",     "listing",  "main",    "marquee", "menu",     "meta",     "nav",      "noembed",
+      "noframes", "noscript", "object",  "ol",      "p",       "param",    "plaintext", "pre",     "script",
+      "section", "select",   "source",   "style",   "summary", "table",    "tbody",    "td",       "template",
+      "textarea", "tfoot",   "th",       "thead",   "title",   "tr",       "track",    "ul",       "wbr",
+      "xmp"};
+  return std::find(std::begin(kTags), std::end(kTags), tag) != std::end(kTags);
+}
+bool IsScopeBoundary(const TOpen& e) {
+  if (e.Ns != TNs::Html) return e.HtmlPoint || e.TextPoint || e.Name == "annotation-xml";
+  return OneOf(e.Name, {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template"});
+}
+bool IsSpecial(const TOpen& e) { return e.Ns == TNs::Html ? IsSpecialHtml(e.Name) : IsScopeBoundary(e); }
+
+// How the text after an HTML start tag is read.
+enum class TContent { Markup, RawText, ScriptData, PlainText };
+TContent ContentAfter(std::string_view tag) {
+  if (tag == "script") return TContent::ScriptData;
+  if (tag == "plaintext") return TContent::PlainText;
+  if (OneOf(tag, {"style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"})) return TContent::RawText;
+  return TContent::Markup;
+}
+
+// One attribute of the tag being read (only those in kReadAttributes are kept).
+struct TAttr {
+  std::string Name;  // lower case, as written
+  const char* Value;
+  const char* ValueEnd;
+  int Line;
+};
+
+class THtmlScanner {
+ public:
+  explicit THtmlScanner(const std::string& html)
+      : FP(html.data()), FEnd(html.data() + html.size()), FLineAt(html.data()) {}
+
+  THtmlRefs Run() {
+    while (FP < FEnd) {
+      const char* lt = static_cast<const char*>(std::memchr(FP, '<', size_t(FEnd - FP)));
+      const char* textEnd = lt ? lt : FEnd;
+      if (InForeignStyle()) AddStyleText(FP, textEnd, TText::Data, false);
+      if (!lt) break;
+      FP = lt + 1;
+      if (!TagOpen() && InForeignStyle()) AddStyleText(lt, lt + 1, TText::Raw, false);
+    }
+    FP = FEnd;
+    FlushStyleText();
+    return std::move(FOut);
+  }
+
+ private:
+  const char* FP;
+  const char* FEnd;
+  const char* FLineAt;  // lines are counted up to here
+  int FLine = 1;
+  THtmlRefs FOut;
+
+  std::string FTag;
+  bool FSelfClosing = false;
+  std::vector<TAttr> FAttrs;
+  size_t FAttrCount = 0;
+  std::vector<TOpen> FForeign;  // empty outside svg/math
+
+  // The text of a <style> inside svg/math, read as it comes between the other tokens.
+  std::string FStyleText;
+  int FStyleLine = 0;
+  bool FStyleHasText = false;  // not only CDATA
+
+  int LineAt(const char* p) {
+    for (const char* q = FLineAt; q < p; ++q)
+      if (*q == '\n' || (*q == '\r' && (q + 1 == FEnd || q[1] != '\n'))) ++FLine;
+    FLineAt = p;
+    return FLine;
+  }
+
+  bool InForeignStyle() const {
+    return !FForeign.empty() && FForeign.back().Ns != TNs::Html && FForeign.back().Name == "style";
+  }
+  void AddStyleText(const char* b, const char* e, TText mode, bool cdata) {
+    if (b == e) return;
+    if (FStyleText.empty() && !FStyleHasText) FStyleLine = LineAt(b);
+    FStyleHasText |= !cdata;
+    AppendText(b, e, mode, FStyleText);
+  }
+  // A token other than characters ends the text node the characters before it made.
+  void FlushStyleText() {
+    if (FStyleHasText) AddCss(FStyleText, FStyleLine);
+    FStyleText.clear();
+    FStyleHasText = false;
+  }
+
+  void AddCss(const std::string& css, int line) {
+    for (TCssUrl& u : FindCssUrls(css, line)) FOut.Refs.push_back(TPageRef{Trim(u.Url), u.Line});
+  }
+
+  void SkipPast(char c) {
+    const char* at = static_cast<const char*>(std::memchr(FP, c, size_t(FEnd - FP)));
+    FP = at ? at + 1 : FEnd;
+  }
+
+  // After "<": returns false when the "<" is only a character.
+  bool TagOpen() {
+    if (FP == FEnd) return false;
+    char c = *FP;
+    if (c == '!') {
+      ++FP;
+      MarkupDeclaration();
+    } else if (c == '/') {
+      ++FP;
+      if (FP == FEnd) return false;
+      if (IsAsciiLetter(*FP)) {
+        if (ReadTag()) EndTag();
+      } else if (*FP == '>') {
+        ++FP;
       } else {
-        out.Refs.push_back(TPageRef{Trim(a.value), line});
+        FlushStyleText();
+        SkipPast('>');  // bogus comment
       }
-    }
-  }
-  if (e.tag == GUMBO_TAG_STYLE) {
-    for (unsigned i = 0; i < e.children.length; ++i) {
-      const auto* child = static_cast<const GumboNode*>(e.children.data[i]);
-      if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
-        AddCss(out, child->v.text.text, int(child->v.text.start_pos.line));
-    }
-  }
-}
-
-// Elements that never hold others, or that the parser closes by itself when the next one of
-// their kind starts: they add no depth.
-bool AddsNoDepth(const std::string& tag) {
-  static const char* const kFlat[] = {
-      "area", "base", "br", "col", "embed", "hr", "img", "input", "keygen", "link", "meta", "param",
-      "source", "track", "wbr", "p", "li", "dt", "dd", "tr", "td", "th", "option", "optgroup",
-      "thead", "tbody", "tfoot", "colgroup", "rb", "rt", "rp"};
-  for (const char* t : kFlat)
-    if (tag == t) return true;
-  return false;
-}
-bool HoldsRawText(const std::string& tag) {
-  static const char* const kRaw[] = {"script", "style", "textarea", "title", "xmp",
-                                     "iframe", "noembed", "noframes", "plaintext"};
-  for (const char* t : kRaw)
-    if (tag == t) return true;
-  return false;
-}
-
-std::string TagName(const std::string& html, size_t at) {
-  std::string tag;
-  while (at < html.size() && !IsHtmlSpace(html[at]) && html[at] != '/' && html[at] != '>')
-    tag += char(std::tolower(static_cast<unsigned char>(html[at++])));
-  return tag;
-}
-
-// A quick count of open elements over the raw text (start tags less end tags, comments and
-// raw text stepped over): the line where it passes kMaxNesting, 0 when it never does. It
-// over-counts only elements left open on purpose, which the parser nests as well.
-int DeepNestingLine(const std::string& html) {
-  int depth = 0, line = 1;
-  size_t i = 0, n = html.size();
-  auto skipTo = [&](const char* end) {
-    size_t at = html.find(end, i);
-    size_t stop = at == std::string::npos ? n : at + std::strlen(end);
-    line += int(std::count(html.begin() + long(i), html.begin() + long(stop), '\n'));
-    i = stop;
-  };
-  while (i < n) {
-    char c = html[i];
-    if (c == '\n') ++line;
-    if (c != '<' || i + 1 >= n) {
-      ++i;
-      continue;
-    }
-    bool end = html[i + 1] == '/';
-    if (html.compare(i, 4, "<!--") == 0) {
-      skipTo("-->");
-    } else if (i + 1 + end < n && IsAsciiLetter(html[i + 1 + end])) {
-      std::string tag = TagName(html, i + 1 + end);
-      skipTo(">");
-      bool selfClosed = i >= 2 && html[i - 2] == '/';
-      if (end) {
-        if (!AddsNoDepth(tag)) depth = std::max(0, depth - 1);
-      } else if (HoldsRawText(tag)) {
-        skipTo(("</" + tag).c_str());
-      } else if (!selfClosed && !AddsNoDepth(tag) && ++depth > kMaxNesting) {
-        return line;
-      }
+    } else if (IsAsciiLetter(c)) {
+      if (ReadTag()) StartTag();
+    } else if (c == '?') {
+      FlushStyleText();
+      SkipPast('>');
     } else {
-      ++i;
+      return false;
+    }
+    return true;
+  }
+
+  void MarkupDeclaration() {
+    FlushStyleText();
+    size_t left = size_t(FEnd - FP);
+    if (left >= 2 && FP[0] == '-' && FP[1] == '-') {
+      FP += 2;
+      Comment();
+    } else if (left >= 7 && EqualsNoCase(std::string_view(FP, 7), "doctype")) {
+      SkipPast('>');
+    } else if (left >= 7 && std::memcmp(FP, "[CDATA[", 7) == 0 && !FForeign.empty() &&
+               FForeign.back().Ns != TNs::Html) {
+      FP += 7;
+      const char* start = FP;
+      const char* end = std::search(FP, FEnd, "]]>", "]]>" + 3);
+      FP = end == FEnd ? FEnd : end + 3;
+      if (InForeignStyle()) AddStyleText(start, end, TText::Raw, true);
+    } else {
+      SkipPast('>');  // bogus comment
     }
   }
-  return 0;
-}
+
+  // After "<!--": the comment ends at "-->" or "--!>", or at once with "<!-->" and "<!--->".
+  void Comment() {
+    if (FP < FEnd && *FP == '>') {
+      ++FP;
+      return;
+    }
+    if (FEnd - FP >= 2 && FP[0] == '-' && FP[1] == '>') {
+      FP += 2;
+      return;
+    }
+    const char* s = FP;
+    for (;;) {
+      const char* d = s;
+      for (;;) {
+        d = static_cast<const char*>(std::memchr(d, '-', size_t(FEnd - d)));
+        if (!d || d + 1 == FEnd) {
+          FP = FEnd;
+          return;
+        }
+        if (d[1] == '-') break;
+        d += 1;
+      }
+      const char* e = d + 2;
+      while (e < FEnd && *e == '-') ++e;
+      if (e < FEnd && *e == '>') {
+        FP = e + 1;
+        return;
+      }
+      if (FEnd - e >= 2 && e[0] == '!' && e[1] == '>') {
+        FP = e + 2;
+        return;
+      }
+      s = e < FEnd && *e == '!' ? e + 1 : e;
+    }
+  }
+
+  bool KeepsAttribute(std::string_view name) const {
+    if (name.size() > 10) return false;
+    for (const char* n : kReadAttributes)
+      if (name == n) {
+        for (size_t i = 0; i < FAttrCount; ++i)
+          if (FAttrs[i].Name == name) return false;  // the first of a name wins
+        return true;
+      }
+    return false;
+  }
+
+  // A start or end tag from its name (FP on its first letter) to ">". Returns false when the
+  // input ends inside it: such a tag is dropped.
+  bool ReadTag() {
+    FlushStyleText();
+    FTag.clear();
+    FSelfClosing = false;
+    FAttrCount = 0;
+    while (FP < FEnd && !EndsTagName(*FP)) {
+      if (*FP == '\0')
+        FTag += kReplacement;
+      else
+        FTag += Lower(*FP);
+      ++FP;
+    }
+    char name[11];
+    for (;;) {
+      while (FP < FEnd && IsHtmlSpace(*FP)) ++FP;
+      if (FP == FEnd) return false;
+      if (*FP == '>') {
+        ++FP;
+        return true;
+      }
+      if (*FP == '/') {
+        ++FP;
+        if (FP == FEnd) return false;
+        if (*FP == '>') {
+          ++FP;
+          FSelfClosing = true;
+          return true;
+        }
+        continue;
+      }
+      // The attribute's name: its first character may be "=".
+      const char* nameStart = FP++;
+      while (FP < FEnd && !EndsTagName(*FP) && *FP != '=') ++FP;
+      size_t nameLength = size_t(FP - nameStart);
+      bool keep = false;
+      if (nameLength <= 10) {
+        for (size_t i = 0; i < nameLength; ++i) name[i] = Lower(nameStart[i]);
+        keep = KeepsAttribute(std::string_view(name, nameLength));
+      }
+      while (FP < FEnd && IsHtmlSpace(*FP)) ++FP;
+      if (FP == FEnd) return false;
+      const char* value = nullptr;
+      const char* valueEnd = nullptr;
+      const char* lineAt = nameStart;
+      if (*FP == '=') {
+        ++FP;
+        while (FP < FEnd && IsHtmlSpace(*FP)) ++FP;
+        if (FP == FEnd) return false;
+        if (*FP == '"' || *FP == '\'') {
+          lineAt = FP;
+          const char* close = static_cast<const char*>(std::memchr(FP + 1, *FP, size_t(FEnd - FP - 1)));
+          if (!close) return false;
+          value = FP + 1;
+          valueEnd = close;
+          FP = close + 1;
+        } else if (*FP != '>') {
+          lineAt = value = FP;
+          while (FP < FEnd && !IsHtmlSpace(*FP) && *FP != '>') ++FP;
+          if (FP == FEnd) return false;
+          valueEnd = FP;
+        }
+      }
+      if (keep) {
+        if (FAttrs.size() == FAttrCount) FAttrs.emplace_back();
+        TAttr& a = FAttrs[FAttrCount++];
+        a.Name.assign(name, nameLength);
+        a.Value = value;
+        a.ValueEnd = valueEnd;
+        a.Line = LineAt(lineAt);
+      }
+    }
+  }
+
+  std::string Value(const TAttr& a) {
+    std::string v;
+    AppendText(a.Value, a.ValueEnd, TText::Attribute, v);
+    return v;
+  }
+  const TAttr* Attr(std::string_view name) const {
+    for (size_t i = 0; i < FAttrCount; ++i)
+      if (FAttrs[i].Name == name) return &FAttrs[i];
+    return nullptr;
+  }
+
+  void ReadElement(TNs ns) {
+    for (size_t i = 0; i < FAttrCount; ++i) {
+      const TAttr& a = FAttrs[i];
+      // svg and math name their links xlink:href.
+      std::string_view name = a.Name;
+      if (ns != TNs::Html && name == "xlink:href") name = "href";
+      if (name == "style") {
+        AddCss(Value(a), a.Line);
+      } else if (FTag == "base" && name == "href") {
+        if (!FOut.Base) FOut.Base = TPageRef{Trim(Value(a)), a.Line};
+      } else if (const TRefAttribute* ref = RefAttribute(FTag, name)) {
+        if (ref->Srcset) {
+          for (std::string& url : SrcsetUrls(Value(a))) FOut.Refs.push_back(TPageRef{std::move(url), a.Line});
+        } else {
+          FOut.Refs.push_back(TPageRef{Trim(Value(a)), a.Line});
+        }
+      }
+    }
+  }
+
+  // Whether the tree builder reads a start tag by the HTML rules rather than those of svg/math.
+  bool StartsHtml() const {
+    if (FForeign.empty()) return true;
+    const TOpen& top = FForeign.back();
+    return top.Ns == TNs::Html || top.HtmlPoint || (top.TextPoint && FTag != "mglyph" && FTag != "malignmark") ||
+           (top.Name == "annotation-xml" && top.Ns == TNs::MathMl && FTag == "svg");
+  }
+  // Closes svg/math elements up to the nearest HTML element or integration point.
+  void BreakOut() {
+    while (!FForeign.empty() && FForeign.back().Ns != TNs::Html && !FForeign.back().HtmlPoint &&
+           !FForeign.back().TextPoint)
+      FForeign.pop_back();
+  }
+  bool IsFontBreakingOut() const { return FTag == "font" && (Attr("color") || Attr("face") || Attr("size")); }
+
+  void StartTag() {
+    bool html = StartsHtml();
+    if (!html && (BreaksOutOfForeign(FTag) || IsFontBreakingOut())) {
+      BreakOut();
+      html = true;
+    }
+    if (!html) {
+      TOpen e{FTag, FForeign.back().Ns, false, false};
+      ReadElement(e.Ns);
+      if (e.Ns == TNs::Svg) e.HtmlPoint = OneOf(FTag, {"foreignobject", "desc", "title"});
+      if (e.Ns == TNs::MathMl) {
+        e.TextPoint = OneOf(FTag, {"mi", "mo", "mn", "ms", "mtext"});
+        const TAttr* encoding = FTag == "annotation-xml" ? Attr("encoding") : nullptr;
+        if (encoding) {
+          std::string v = Value(*encoding);
+          e.HtmlPoint = EqualsNoCase(v, "text/html") || EqualsNoCase(v, "application/xhtml+xml");
+        }
+      }
+      if (!FSelfClosing) FForeign.push_back(std::move(e));
+      return;
+    }
+    if (FTag == "svg" || FTag == "math") {
+      TNs ns = FTag == "svg" ? TNs::Svg : TNs::MathMl;
+      ReadElement(ns);
+      if (!FSelfClosing) FForeign.push_back(TOpen{FTag, ns, false, false});
+      return;
+    }
+    if (FTag == "image") FTag = "img";  // the tree builder renames it
+    ReadElement(TNs::Html);
+    if (!FForeign.empty() && !IsVoid(FTag)) FForeign.push_back(TOpen{FTag, TNs::Html, false, false});
+    switch (ContentAfter(FTag)) {
+      case TContent::Markup:
+        break;
+      case TContent::PlainText:
+        FP = FEnd;
+        break;
+      case TContent::RawText: {
+        const char* start = FP;
+        FP = FindEndTag(FP);
+        if (FTag == "style" && start != FP) {
+          std::string css;
+          AppendText(start, FP, TText::Raw, css);
+          AddCss(css, LineAt(start));
+        }
+        break;
+      }
+      case TContent::ScriptData:
+        FP = ScriptEnd(FP);
+        break;
+    }
+  }
+
+  void EndTag() {
+    if (FForeign.empty()) return;
+    const TOpen& top = FForeign.back();
+    if (top.Ns != TNs::Html) {
+      if (FTag == "br" || FTag == "p") {
+        BreakOut();
+      } else {
+        for (size_t i = FForeign.size(); i-- > 0;) {
+          if (FForeign[i].Name == FTag) {
+            FForeign.resize(i);
+            return;
+          }
+          if (i > 0 && FForeign[i - 1].Ns != TNs::Html) continue;
+          break;  // the HTML rules decide
+        }
+      }
+    }
+    bool special = IsSpecialHtml(FTag);
+    for (size_t i = FForeign.size(); i-- > 0;) {
+      const TOpen& e = FForeign[i];
+      if (e.Ns == TNs::Html && e.Name == FTag) {
+        FForeign.resize(i);
+        return;
+      }
+      if (special ? IsScopeBoundary(e) : IsSpecial(e)) return;
+    }
+    // It closes an element opened before the svg/math.
+    FForeign.clear();
+  }
+
+  // Whether an end tag of the element named FTag starts at p ("</" at p).
+  bool IsEndTagAt(const char* p) const {
+    if (size_t(FEnd - p) < FTag.size() + 3 || p[1] != '/') return false;
+    return EqualsNoCase(std::string_view(p + 2, FTag.size()), FTag) && EndsTagName(p[2 + FTag.size()]);
+  }
+  // The start of the end tag that closes raw text from p on (FEnd when none does).
+  const char* FindEndTag(const char* p) const {
+    while (p < FEnd) {
+      const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(FEnd - p)));
+      if (!lt) return FEnd;
+      if (IsEndTagAt(lt)) return lt;
+      p = lt + 1;
+    }
+    return FEnd;
+  }
+  // Whether "script" followed by a tag name's end starts at p (after "<" or "</").
+  bool IsScriptWordAt(const char* p) const {
+    return FEnd - p > 6 && EqualsNoCase(std::string_view(p, 6), "script") && EndsTagName(p[6]);
+  }
+  // The start of the end tag that closes a script from p on: "<!--" starts escaped text, in
+  // which "<script" starts text where "</script>" does not end the script until "</script"
+  // or "-->" ends the double escape.
+  const char* ScriptEnd(const char* p) const {
+    enum { Data, Escaped, EscapedDash, EscapedDashDash, Double, DoubleDash, DoubleDashDash } s = Data;
+    while (p < FEnd) {
+      char c = *p;
+      if (s == Data) {
+        const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(FEnd - p)));
+        if (!lt) return FEnd;
+        if (IsEndTagAt(lt)) return lt;
+        p = lt + 1;
+        if (FEnd - p >= 3 && p[0] == '!' && p[1] == '-' && p[2] == '-') {
+          p += 3;
+          s = EscapedDashDash;
+        }
+        continue;
+      }
+      bool dbl = s >= Double;
+      if (c == '-') {
+        s = s == Escaped ? EscapedDash : s == Double ? DoubleDash : dbl ? DoubleDashDash : EscapedDashDash;
+        ++p;
+      } else if (c == '>' && (s == EscapedDashDash || s == DoubleDashDash)) {
+        s = Data;
+        ++p;
+      } else if (c == '<') {
+        if (!dbl && IsEndTagAt(p)) return p;
+        ++p;
+        if (!dbl && p < FEnd && IsAsciiLetter(*p)) {
+          const char* w = p;
+          while (p < FEnd && IsAsciiLetter(*p)) ++p;
+          s = p - w == 6 && IsScriptWordAt(w) ? Double : Escaped;
+        } else if (dbl && p < FEnd && *p == '/') {
+          ++p;
+          const char* w = p;
+          while (p < FEnd && IsAsciiLetter(*p)) ++p;
+          s = p - w == 6 && IsScriptWordAt(w) ? Escaped : Double;
+        } else {
+          s = dbl ? Double : Escaped;
+        }
+      } else {
+        s = dbl ? Double : Escaped;
+        ++p;
+      }
+    }
+    return FEnd;
+  }
+};
 
 }  // namespace
 
@@ -178,26 +761,4 @@ std::vector<std::string> SrcsetUrls(const std::string& srcset) {
   return urls;
 }
 
-THtmlRefs FindHtmlRefs(const std::string& utf8) {
-  THtmlRefs out;
-  if (int line = DeepNestingLine(utf8)) {
-    out.TooDeepAt = line;
-    return out;
-  }
-  GumboOptions options = kGumboDefaultOptions;
-  options.max_errors = 0;  // the parser's error records would copy the open elements each time
-  GumboOutput* output = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
-  // Depth first in document order, with a stack of our own: no recursion on deep pages.
-  std::vector<const GumboNode*> stack{output->root};
-  while (!stack.empty()) {
-    const GumboNode* node = stack.back();
-    stack.pop_back();
-    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
-    const GumboElement& e = node->v.element;
-    ReadElement(e, out);
-    for (unsigned i = e.children.length; i-- > 0;)
-      stack.push_back(static_cast<const GumboNode*>(e.children.data[i]));
-  }
-  gumbo_destroy_output(&options, output);
-  return out;
-}
+THtmlRefs FindHtmlRefs(const std::string& utf8) { return THtmlScanner(utf8).Run(); }

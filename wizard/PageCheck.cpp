@@ -35,7 +35,6 @@ constexpr TReasonText kReasonTexts[] = {
     {TRefProblem::Absolute, "absolute path"},
     {TRefProblem::FileUrl, "file:// address"},
     {TRefProblem::WindowsPath, "Windows drive or backslash path"},
-    {TRefProblem::TooDeep, "elements nested too deeply to be checked"},
 };
 
 enum class TContentKind { Other, Page, StyleSheet };
@@ -150,9 +149,7 @@ std::string FormatProblem(const TPageProblem& p) {
   std::string ref = p.Reference;
   for (char& c : ref)
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  std::string line = p.Page + ":" + IntToStr(p.Line) + ": ";
-  if (p.Reason != TRefProblem::TooDeep) line += ref + ": ";
-  line += RefProblemText(p.Reason);
+  std::string line = p.Page + ":" + IntToStr(p.Line) + ": " + ref + ": " + RefProblemText(p.Reason);
   if (p.Reason == TRefProblem::OtherCase) line += " (" + p.Found + ")";
   return line;
 }
@@ -341,7 +338,6 @@ void TPageCheck::CheckPage(const std::string& rel, std::vector<TPageProblem>& ou
     for (TCssUrl& u : FindCssUrls(text)) refs.push_back(TPageRef{std::move(u.Url), u.Line});
   } else {
     THtmlRefs html = FindHtmlRefs(text);
-    if (html.TooDeepAt) return report(TPageRef{"", html.TooDeepAt}, TRefProblem::TooDeep);
     refs = std::move(html.Refs);
     // <base href> moves every relative address: to a remote site (nothing local left to
     // check), to another local folder, or somewhere broken (told once, on the base itself).

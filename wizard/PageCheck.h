@@ -21,7 +21,6 @@ enum class TRefProblem {
   Absolute,         // "/images/a.png"
   FileUrl,          // "file:///home/..."
   WindowsPath,      // "C:\site\a.png", "images\a.png"
-  TooDeep,          // the page nests its elements too deeply to be read
 };
 // The short text of a reason, e.g. "missing".
 const char* RefProblemText(TRefProblem reason);

@@ -1,0 +1,9 @@
+// The references of a page as the HTML5 parser gumbo sees them: the reference the page check's
+// own tokenizer is compared with (tests and fuzz targets only).
+#pragma once
+#include <string>
+
+#include "wizard/HtmlRefs.h"
+
+// The same attributes and style text as FindHtmlRefs, read from gumbo's tree in tree order.
+THtmlRefs GumboHtmlRefs(const std::string& html);
