@@ -23,8 +23,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/Cp1252.h"
 #include "wizard/CssUrls.h"
 #include "wizard/HtmlEntities.h"
+#include "wizard/PageText.h"
 
 namespace {
 
@@ -42,8 +44,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool OneOf(std::string_view name, std::initializer_list<const char*> names) {
-  for (const char* n : names)
+bool OneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+  for (std::string_view n : names)
     if (name == n) return true;
   return false;
 }
@@ -57,22 +59,19 @@ std::string Trim(const std::string& s) {
 
 const char kReplacement[] = "\xEF\xBF\xBD";
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
+// The number of LF bytes in [p, end), eight bytes at a time.
+int CountLineFeeds(const char* p, const char* end) {
+  const uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  int n = 0;
+  for (; end - p >= 8; p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    uint64_t x = w ^ 0x0A0A0A0A0A0A0A0AULL;              // LF bytes become zero
+    uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);  // the high bit of each zero byte
+    n += __builtin_popcountll(zero);
   }
+  for (; p < end; ++p) n += *p == '\n';
+  return n;
 }
 
 // The length of the well-formed UTF-8 sequence at p, or 0 when it is not one; *bad is then the
@@ -105,12 +104,6 @@ size_t Utf8Length(const unsigned char* p, const unsigned char* end, size_t* bad)
   return need + 1;
 }
 
-// Numbers of character references in 0x80..0x9F name the Windows-1252 characters.
-const uint16_t kWindows1252[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-
 const THtmlEntity* FindEntity(std::string_view name) {
   const THtmlEntity* end = kHtmlEntities + kHtmlEntityCount;
   const THtmlEntity* e = std::lower_bound(kHtmlEntities, end, name,
@@ -138,10 +131,10 @@ const char* AppendReference(const char* p, const char* end, TText mode, std::str
     }
     if (q == digits) return p;
     if (q < end && *q == ';') ++q;
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-      out += kReplacement;
+    if (cp >= 0x80 && cp <= 0x9F)
+      out += Cp1252ToUtf8(std::string(1, char(cp)));  // numbers of C1 controls name Windows-1252 characters
     else
-      AppendUtf8(out, cp >= 0x80 && cp <= 0x9F ? kWindows1252[cp - 0x80] : cp);
+      AppendUtf8(out, cp);  // NUL, surrogates and numbers past U+10FFFF give U+FFFD
     return q;
   }
   const char* q = p;
@@ -204,8 +197,8 @@ void AppendText(const char* p, const char* end, TText mode, std::string& out) {
 // The attributes that load or link a file, and the elements that give them that meaning
 // (none listed: every element).
 struct TRefAttribute {
-  const char* Name;
-  std::initializer_list<const char*> Elements;
+  std::string_view Name;
+  std::initializer_list<std::string_view> Elements;
   bool Srcset;
 };
 const TRefAttribute kRefAttributes[] = {
@@ -220,17 +213,14 @@ const TRefAttribute kRefAttributes[] = {
 const TRefAttribute* RefAttribute(std::string_view element, std::string_view name) {
   for (const TRefAttribute& a : kRefAttributes) {
     if (name != a.Name) continue;
-    if (a.Elements.size() == 0 ||
-        std::find_if(a.Elements.begin(), a.Elements.end(), [&](const char* e) { return element == e; }) !=
-            a.Elements.end())
-      return &a;
+    if (a.Elements.size() == 0 || OneOf(element, a.Elements)) return &a;
   }
   return nullptr;
 }
 
 // Attributes whose values the scan reads: the references, style, and those that decide
 // integration points (encoding) and whether <font> leaves svg/math (color, face, size).
-const char* const kReadAttributes[] = {"href",  "src",      "srcset", "poster", "data", "background", "style",
+const std::string_view kReadAttributes[] = {"href",  "src",      "srcset", "poster", "data", "background", "style",
                                        "xlink:href", "encoding", "color", "face", "size"};
 
 enum class TNs : uint8_t { Html, Svg, MathMl };
@@ -245,7 +235,7 @@ struct TOpen {
 
 // Tags that close the open svg/math elements when they start inside them.
 bool BreaksOutOfForeign(std::string_view tag) {
-  static const char* const kTags[] = {
+  static const std::string_view kTags[] = {
       "b",  "big", "blockquote", "body", "br", "center", "code", "dd",   "div",   "dl",     "dt",     "em",  "embed",
       "h1", "h2",  "h3",         "h4",   "h5", "h6",     "head", "hr",   "i",     "img",    "li",     "listing",
       "menu", "meta", "nobr",    "ol",   "p",  "pre",    "ruby", "s",    "small", "span",   "strong", "strike",
@@ -260,7 +250,7 @@ bool IsVoid(std::string_view tag) {
 
 // HTML elements with their own end-tag rules ("special"), the scope they close in.
 bool IsSpecialHtml(std::string_view tag) {
-  static const char* const kTags[] = {
+  static const std::string_view kTags[] = {
       "address", "applet",   "area",     "article", "aside",   "base",     "basefont", "bgsound",  "blockquote",
       "body",    "br",       "button",   "caption", "center",  "col",      "colgroup", "dd",       "details",
       "dir",     "div",      "dl",       "dt",      "embed",   "fieldset", "figcaption", "figure", "footer",
@@ -299,7 +289,10 @@ struct TAttr {
 class THtmlScanner {
  public:
   explicit THtmlScanner(const std::string& html)
-      : FP(html.data()), FEnd(html.data() + html.size()), FLineAt(html.data()) {}
+      : FP(html.data()),
+        FEnd(html.data() + html.size()),
+        FLineAt(html.data()),
+        FHasCr(std::memchr(html.data(), '\r', html.size()) != nullptr) {}
 
   THtmlRefs Run() {
     while (FP < FEnd) {
@@ -320,9 +313,11 @@ class THtmlScanner {
   const char* FEnd;
   const char* FLineAt;  // lines are counted up to here
   int FLine = 1;
+  bool FHasCr;  // lines end at CR too, not only at LF
   THtmlRefs FOut;
 
   std::string FTag;
+  std::string_view Tag() const { return FTag; }
   bool FSelfClosing = false;
   std::vector<TAttr> FAttrs;
   size_t FAttrCount = 0;
@@ -333,9 +328,14 @@ class THtmlScanner {
   int FStyleLine = 0;
   bool FStyleHasText = false;  // not only CDATA
 
+  // The line of p; positions are asked for in order.
   int LineAt(const char* p) {
-    for (const char* q = FLineAt; q < p; ++q)
-      if (*q == '\n' || (*q == '\r' && (q + 1 == FEnd || q[1] != '\n'))) ++FLine;
+    if (!FHasCr) {
+      FLine += CountLineFeeds(FLineAt, p);
+    } else {
+      for (const char* q = FLineAt; q < p; ++q)
+        if (*q == '\n' || (*q == '\r' && (q + 1 == FEnd || q[1] != '\n'))) ++FLine;
+    }
     FLineAt = p;
     return FLine;
   }
@@ -452,8 +452,8 @@ class THtmlScanner {
 
   bool KeepsAttribute(std::string_view name) const {
     if (name.size() > 10) return false;
-    for (const char* n : kReadAttributes)
-      if (name == n) {
+    for (std::string_view n : kReadAttributes)
+      if (name[0] == n[0] && name == n) {
         for (size_t i = 0; i < FAttrCount; ++i)
           if (FAttrs[i].Name == name) return false;  // the first of a name wins
         return true;
@@ -555,9 +555,9 @@ class THtmlScanner {
       if (ns != TNs::Html && name == "xlink:href") name = "href";
       if (name == "style") {
         AddCss(Value(a), a.Line);
-      } else if (FTag == "base" && name == "href") {
+      } else if (Tag() == "base" && name == "href") {
         if (!FOut.Base) FOut.Base = TPageRef{Trim(Value(a)), a.Line};
-      } else if (const TRefAttribute* ref = RefAttribute(FTag, name)) {
+      } else if (const TRefAttribute* ref = RefAttribute(Tag(), name)) {
         if (ref->Srcset) {
           for (std::string& url : SrcsetUrls(Value(a))) FOut.Refs.push_back(TPageRef{std::move(url), a.Line});
         } else {
@@ -571,8 +571,8 @@ class THtmlScanner {
   bool StartsHtml() const {
     if (FForeign.empty()) return true;
     const TOpen& top = FForeign.back();
-    return top.Ns == TNs::Html || top.HtmlPoint || (top.TextPoint && FTag != "mglyph" && FTag != "malignmark") ||
-           (top.Name == "annotation-xml" && top.Ns == TNs::MathMl && FTag == "svg");
+    return top.Ns == TNs::Html || top.HtmlPoint || (top.TextPoint && Tag() != "mglyph" && Tag() != "malignmark") ||
+           (top.Name == "annotation-xml" && top.Ns == TNs::MathMl && Tag() == "svg");
   }
   // Closes svg/math elements up to the nearest HTML element or integration point.
   void BreakOut() {
@@ -580,21 +580,21 @@ class THtmlScanner {
            !FForeign.back().TextPoint)
       FForeign.pop_back();
   }
-  bool IsFontBreakingOut() const { return FTag == "font" && (Attr("color") || Attr("face") || Attr("size")); }
+  bool IsFontBreakingOut() const { return Tag() == "font" && (Attr("color") || Attr("face") || Attr("size")); }
 
   void StartTag() {
     bool html = StartsHtml();
-    if (!html && (BreaksOutOfForeign(FTag) || IsFontBreakingOut())) {
+    if (!html && (BreaksOutOfForeign(Tag()) || IsFontBreakingOut())) {
       BreakOut();
       html = true;
     }
     if (!html) {
       TOpen e{FTag, FForeign.back().Ns, false, false};
       ReadElement(e.Ns);
-      if (e.Ns == TNs::Svg) e.HtmlPoint = OneOf(FTag, {"foreignobject", "desc", "title"});
+      if (e.Ns == TNs::Svg) e.HtmlPoint = OneOf(Tag(), {"foreignobject", "desc", "title"});
       if (e.Ns == TNs::MathMl) {
-        e.TextPoint = OneOf(FTag, {"mi", "mo", "mn", "ms", "mtext"});
-        const TAttr* encoding = FTag == "annotation-xml" ? Attr("encoding") : nullptr;
+        e.TextPoint = OneOf(Tag(), {"mi", "mo", "mn", "ms", "mtext"});
+        const TAttr* encoding = Tag() == "annotation-xml" ? Attr("encoding") : nullptr;
         if (encoding) {
           std::string v = Value(*encoding);
           e.HtmlPoint = EqualsNoCase(v, "text/html") || EqualsNoCase(v, "application/xhtml+xml");
@@ -603,16 +603,16 @@ class THtmlScanner {
       if (!FSelfClosing) FForeign.push_back(std::move(e));
       return;
     }
-    if (FTag == "svg" || FTag == "math") {
-      TNs ns = FTag == "svg" ? TNs::Svg : TNs::MathMl;
+    if (Tag() == "svg" || Tag() == "math") {
+      TNs ns = Tag() == "svg" ? TNs::Svg : TNs::MathMl;
       ReadElement(ns);
       if (!FSelfClosing) FForeign.push_back(TOpen{FTag, ns, false, false});
       return;
     }
-    if (FTag == "image") FTag = "img";  // the tree builder renames it
+    if (Tag() == "image") FTag = "img";  // the tree builder renames it
     ReadElement(TNs::Html);
-    if (!FForeign.empty() && !IsVoid(FTag)) FForeign.push_back(TOpen{FTag, TNs::Html, false, false});
-    switch (ContentAfter(FTag)) {
+    if (!FForeign.empty() && !IsVoid(Tag())) FForeign.push_back(TOpen{FTag, TNs::Html, false, false});
+    switch (ContentAfter(Tag())) {
       case TContent::Markup:
         break;
       case TContent::PlainText:
@@ -621,7 +621,7 @@ class THtmlScanner {
       case TContent::RawText: {
         const char* start = FP;
         FP = FindEndTag(FP);
-        if (FTag == "style" && start != FP) {
+        if (Tag() == "style" && start != FP) {
           std::string css;
           AppendText(start, FP, TText::Raw, css);
           AddCss(css, LineAt(start));
@@ -638,7 +638,7 @@ class THtmlScanner {
     if (FForeign.empty()) return;
     const TOpen& top = FForeign.back();
     if (top.Ns != TNs::Html) {
-      if (FTag == "br" || FTag == "p") {
+      if (Tag() == "br" || Tag() == "p") {
         BreakOut();
       } else {
         for (size_t i = FForeign.size(); i-- > 0;) {
@@ -651,7 +651,7 @@ class THtmlScanner {
         }
       }
     }
-    bool special = IsSpecialHtml(FTag);
+    bool special = IsSpecialHtml(Tag());
     for (size_t i = FForeign.size(); i-- > 0;) {
       const TOpen& e = FForeign[i];
       if (e.Ns == TNs::Html && e.Name == FTag) {
