@@ -14,7 +14,9 @@
 //   merges into the first one), tags inside <select> other than its own, table parts outside a
 //   table, a second <form>, anything after <frameset>; <xmp>/<iframe> inside <select> still
 //   start raw text;
-// - an end tag inside svg/math that matches nothing open there closes the whole svg/math.
+// - an end tag inside svg/math that matches nothing open there is ignored, even when it closes
+//   an element opened before the svg/math (svg/math end anyway at the next <div>, <p>, <img>
+//   or other HTML tag that leaves them).
 // Nesting costs nothing: the time is linear in the page's length.
 #include "wizard/HtmlRefs.h"
 
@@ -158,21 +160,37 @@ const char* AppendReference(const char* p, const char* end, TText mode, std::str
   return p;
 }
 
-// Text as the parser reads it: CR LF and CR become LF, NUL and bytes that are not UTF-8 become
-// U+FFFD, and (in data and attribute values) character references are resolved.
+// Control characters other than white space, and noncharacters: the parser reads them as
+// U+FFFD (as NUL) when they come as bytes, not when a character reference names them.
+bool IsReplacedCodePoint(uint32_t cp) {
+  return cp < 0x09 || cp == 0x0B || (cp >= 0x0E && cp <= 0x1F) || (cp >= 0x7F && cp <= 0x9F) ||
+         (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE;
+}
+
+uint32_t DecodeUtf8(const char* p, size_t n) {
+  auto b = [&](size_t i) { return uint32_t(static_cast<unsigned char>(p[i])); };
+  if (n == 2) return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+  if (n == 3) return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+  return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+}
+
+// Text as the parser reads it: CR LF and CR become LF; NUL, other control characters,
+// noncharacters and bytes that are not UTF-8 become U+FFFD; (in data and attribute values)
+// character references are resolved.
 void AppendText(const char* p, const char* end, TText mode, std::string& out) {
+  auto plain = [mode](char c) {
+    return c >= 0x20 ? c != 0x7F && (c != '&' || mode == TText::Raw) : c == '\t' || c == '\n' || c == '\f';
+  };
   while (p < end) {
     const char* run = p;
-    while (p < end && static_cast<unsigned char>(*p) < 0x80 && *p != '\r' && *p != '\0' &&
-           (*p != '&' || mode == TText::Raw))
-      ++p;
+    while (p < end && plain(*p)) ++p;
     out.append(run, p);
     if (p == end) break;
     char c = *p;
     if (c == '\r') {
       out += '\n';
       p += p + 1 < end && p[1] == '\n' ? 2 : 1;
-    } else if (c == '\0') {
+    } else if (static_cast<unsigned char>(c) < 0x80 && c != '&') {
       out += kReplacement;
       ++p;
     } else if (c == '&') {
@@ -183,8 +201,11 @@ void AppendText(const char* p, const char* end, TText mode, std::string& out) {
       size_t bad = 0;
       auto* u = reinterpret_cast<const unsigned char*>(p);
       size_t n = Utf8Length(u, reinterpret_cast<const unsigned char*>(end), &bad);
-      if (n) {
+      if (n && !IsReplacedCodePoint(DecodeUtf8(p, n))) {
         out.append(p, n);
+        p += n;
+      } else if (n) {
+        out += kReplacement;
         p += n;
       } else {
         out += kReplacement;
@@ -298,10 +319,10 @@ class THtmlScanner {
     while (FP < FEnd) {
       const char* lt = static_cast<const char*>(std::memchr(FP, '<', size_t(FEnd - FP)));
       const char* textEnd = lt ? lt : FEnd;
-      if (InForeignStyle()) AddStyleText(FP, textEnd, TText::Data, false);
+      if (InForeignStyle()) AddStyleText(FP, textEnd, TText::Data);
       if (!lt) break;
       FP = lt + 1;
-      if (!TagOpen() && InForeignStyle()) AddStyleText(lt, lt + 1, TText::Raw, false);
+      if (!TagOpen() && InForeignStyle()) AddStyleText(lt, lt + 1, TText::Raw);
     }
     FP = FEnd;
     FlushStyleText();
@@ -323,10 +344,10 @@ class THtmlScanner {
   size_t FAttrCount = 0;
   std::vector<TOpen> FForeign;  // empty outside svg/math
 
-  // The text of a <style> inside svg/math, read as it comes between the other tokens.
+  // The text of a <style> inside svg/math (CDATA sections included, as a browser reads it),
+  // gathered as it comes between the other tokens.
   std::string FStyleText;
   int FStyleLine = 0;
-  bool FStyleHasText = false;  // not only CDATA
 
   // The line of p; positions are asked for in order.
   int LineAt(const char* p) {
@@ -343,17 +364,15 @@ class THtmlScanner {
   bool InForeignStyle() const {
     return !FForeign.empty() && FForeign.back().Ns != TNs::Html && FForeign.back().Name == "style";
   }
-  void AddStyleText(const char* b, const char* e, TText mode, bool cdata) {
+  void AddStyleText(const char* b, const char* e, TText mode) {
     if (b == e) return;
-    if (FStyleText.empty() && !FStyleHasText) FStyleLine = LineAt(b);
-    FStyleHasText |= !cdata;
+    if (FStyleText.empty()) FStyleLine = LineAt(b);
     AppendText(b, e, mode, FStyleText);
   }
-  // A token other than characters ends the text node the characters before it made.
+  // An element or comment that comes into the tree ends the text the characters before it made.
   void FlushStyleText() {
-    if (FStyleHasText) AddCss(FStyleText, FStyleLine);
+    if (!FStyleText.empty()) AddCss(FStyleText, FStyleLine);
     FStyleText.clear();
-    FStyleHasText = false;
   }
 
   void AddCss(const std::string& css, int line) {
@@ -395,9 +414,9 @@ class THtmlScanner {
   }
 
   void MarkupDeclaration() {
-    FlushStyleText();
     size_t left = size_t(FEnd - FP);
     if (left >= 2 && FP[0] == '-' && FP[1] == '-') {
+      FlushStyleText();
       FP += 2;
       Comment();
     } else if (left >= 7 && EqualsNoCase(std::string_view(FP, 7), "doctype")) {
@@ -408,8 +427,9 @@ class THtmlScanner {
       const char* start = FP;
       const char* end = std::search(FP, FEnd, "]]>", "]]>" + 3);
       FP = end == FEnd ? FEnd : end + 3;
-      if (InForeignStyle()) AddStyleText(start, end, TText::Raw, true);
+      if (InForeignStyle()) AddStyleText(start, end, TText::Raw);
     } else {
+      FlushStyleText();
       SkipPast('>');  // bogus comment
     }
   }
@@ -464,7 +484,6 @@ class THtmlScanner {
   // A start or end tag from its name (FP on its first letter) to ">". Returns false when the
   // input ends inside it: such a tag is dropped.
   bool ReadTag() {
-    FlushStyleText();
     FTag.clear();
     FSelfClosing = false;
     FAttrCount = 0;
@@ -514,7 +533,10 @@ class THtmlScanner {
         if (*FP == '"' || *FP == '\'') {
           lineAt = FP;
           const char* close = static_cast<const char*>(std::memchr(FP + 1, *FP, size_t(FEnd - FP - 1)));
-          if (!close) return false;
+          if (!close) {
+            FP = FEnd;
+            return false;
+          }
           value = FP + 1;
           valueEnd = close;
           FP = close + 1;
@@ -576,6 +598,7 @@ class THtmlScanner {
   }
   // Closes svg/math elements up to the nearest HTML element or integration point.
   void BreakOut() {
+    FlushStyleText();
     while (!FForeign.empty() && FForeign.back().Ns != TNs::Html && !FForeign.back().HtmlPoint &&
            !FForeign.back().TextPoint)
       FForeign.pop_back();
@@ -583,6 +606,7 @@ class THtmlScanner {
   bool IsFontBreakingOut() const { return Tag() == "font" && (Attr("color") || Attr("face") || Attr("size")); }
 
   void StartTag() {
+    FlushStyleText();
     bool html = StartsHtml();
     if (!html && (BreaksOutOfForeign(Tag()) || IsFontBreakingOut())) {
       BreakOut();
@@ -634,6 +658,13 @@ class THtmlScanner {
     }
   }
 
+  // Closes the element at i and those inside it. (End tags that close nothing are ignored: the
+  // text around them stays one.)
+  void CloseTo(size_t i) {
+    FlushStyleText();
+    FForeign.resize(i);
+  }
+
   void EndTag() {
     if (FForeign.empty()) return;
     const TOpen& top = FForeign.back();
@@ -643,7 +674,7 @@ class THtmlScanner {
       } else {
         for (size_t i = FForeign.size(); i-- > 0;) {
           if (FForeign[i].Name == FTag) {
-            FForeign.resize(i);
+            CloseTo(i);
             return;
           }
           if (i > 0 && FForeign[i - 1].Ns != TNs::Html) continue;
@@ -655,13 +686,12 @@ class THtmlScanner {
     for (size_t i = FForeign.size(); i-- > 0;) {
       const TOpen& e = FForeign[i];
       if (e.Ns == TNs::Html && e.Name == FTag) {
-        FForeign.resize(i);
+        CloseTo(i);
         return;
       }
       if (special ? IsScopeBoundary(e) : IsSpecial(e)) return;
     }
-    // It closes an element opened before the svg/math.
-    FForeign.clear();
+    // Whether it closes an element opened before the svg/math is not known: it is ignored.
   }
 
   // Whether an end tag of the element named FTag starts at p ("</" at p).

@@ -72,7 +72,8 @@ void ReadElement(const GumboElement& e, THtmlRefs& out) {
   if (e.tag == GUMBO_TAG_STYLE) {
     for (unsigned i = 0; i < e.children.length; ++i) {
       const auto* child = static_cast<const GumboNode*>(e.children.data[i]);
-      if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
+      // CDATA in an svg/math <style> is style text to a browser too.
+      if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_CDATA)
         AddCss(out, child->v.text.text, int(child->v.text.start_pos.line));
     }
   }
@@ -82,8 +83,8 @@ void ReadElement(const GumboElement& e, THtmlRefs& out) {
 
 THtmlRefs GumboHtmlRefs(const std::string& html) {
   THtmlRefs out;
+  // (With max_errors = 0 gumbo glues the name of a dropped duplicate attribute to the next one.)
   GumboOptions options = kGumboDefaultOptions;
-  options.max_errors = 0;
   GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
   std::vector<const GumboNode*> stack{output->root};
   while (!stack.empty()) {

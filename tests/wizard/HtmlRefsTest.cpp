@@ -22,6 +22,12 @@ TFound Refs(const std::string& html) {
   return found;
 }
 
+// A string literal with the NUL bytes it holds.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 TEST(HtmlRefs, TakesTheAttributesThatNameFiles) {
   struct Case {
     const char* name;
@@ -126,7 +132,8 @@ TEST(HtmlRefs, MarkupAndText) {
       {"script double escaped", "<script><!--<script>x</script><img src=no></script>--></script><img src=a>",
        {{"a", 1}}},
       {"unterminated tag dropped", "<img src=a><img src=b", {{"a", 1}}},
-      {"unterminated value dropped", "<img src=a><img src=\"b>", {{"a", 1}}},
+      {"unterminated value dropped", "<img src=a><img src=\"b><style>x{background:url(c)}</style><img src=d>",
+       {{"a", 1}}},
       {"end tags give nothing", "</a href=x><img src=a>", {{"a", 1}}},
       {"first attribute of a name wins", "<img SRC=a src=b><a href=c HREF=d>", {{"a", 1}, {"c", 1}}},
       // (gumbo leaves the position of a missing value unset: the name's line is taken)
@@ -137,6 +144,8 @@ TEST(HtmlRefs, MarkupAndText) {
       {"image is img", "<image srcset=\"a 1x\">", {{"a", 1}}},
       {"CDATA is a bogus comment in HTML", "<![CDATA[<img src=x>]]><img src=y>", {{"y", 1}}},
       {"CDATA in svg holds text", "<svg><![CDATA[<a href=no>]]><a xlink:href=a></a></svg>", {{"a", 1}}},
+      {"CDATA in svg style is style text", "<svg><style>\n<![CDATA[\n.a { fill: url(b.svg#g) }\n]]>\n</style></svg>",
+       {{"b.svg#g", 3}}},
       {"no raw text inside svg", "<svg><title>t</title><script><a href=b></script><style>x{background:url(c)}</style></svg>",
        {{"b", 1}, {"c", 1}}},
       {"raw text in svg integration points",
@@ -149,7 +158,13 @@ TEST(HtmlRefs, MarkupAndText) {
       {"annotation-xml with HTML", "<math><annotation-xml encoding=\"Text/HTML\"><xmp><a href=no></xmp></annotation-xml></math>",
        {}},
       {"end of svg", "<svg><title></svg><textarea><a href=no></textarea><img src=a>", {{"a", 1}}},
-      {"svg closed by an outer end tag", "<div><svg><g></div><xmp><a href=no></xmp><img src=a>", {{"a", 1}}},
+      {"stray end tags in svg", "<svg></foreignObject></span><style><a href=a></style><p><xmp><a href=no></xmp>",
+       {{"a", 1}}},
+      // (gumbo errs on these three: it takes "\0href" for href, keeps svg title open after "</title >",
+      // and glues a dropped duplicate's name to the next attribute when it records no errors)
+      {"NUL starts an attribute name", Bytes("<a \0href=no><a h\0ref=no>"), {}},
+      {"end tags with spaces in svg", "<svg><title></title ><xmp><a href=a></xmp></svg >", {{"a", 1}}},
+      {"duplicate names without value", "<img alt alt src=a>", {{"a", 1}}},
       {"xlink:href only in svg", "<a xlink:href=no><svg><a xlink:href=a href=b></svg>", {{"a", 1}, {"b", 1}}},
   };
   for (const Case& c : cases) {
@@ -173,7 +188,8 @@ TEST(HtmlRefs, CharacterReferences) {
       {"&NotNestedGreaterGreater;", "\xE2\xAA\xA2\xCC\xB8"},
       {"&AMP&#65&#x41;&#X42", "&AAB"},
       {"&#;&#x;&#xg&nosuch;", "&#;&#x;&#xg&nosuch;"},
-      {"&#0;&#x110000;&#xD800;&#99999999999;", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"&#0;&#x110000;&#xD800;&#99999999999;&#x8888888888;",
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"&#x80;&#150;&#x81;", "\xE2\x82\xAC\xE2\x80\x93\xC2\x81"},
       {"&", "&"},
   };
@@ -185,8 +201,9 @@ TEST(HtmlRefs, CharacterReferences) {
   }
 }
 
-// What the parser makes of bytes in values and style text: CR LF and CR are one line end, NUL
-// and bytes that are not UTF-8 become U+FFFD (one for each longest start of a sequence).
+// What the parser makes of bytes in values and style text: CR LF and CR are one line end; NUL,
+// control characters, noncharacters and bytes that are not UTF-8 become U+FFFD (one for each
+// longest start of a sequence).
 TEST(HtmlRefs, LinesAndBytes) {
   EXPECT_EQ(Refs("<p>\r\n<img\rsrc=\r\"a\"><a\r\nhref='\nb'>\r\r<style>\r\nx{background:url(c)}</style>"),
             (TFound{{"a", 4}, {"b", 5}, {"c", 9}}));
@@ -197,6 +214,9 @@ TEST(HtmlRefs, LinesAndBytes) {
             (TFound{{fffd + "|" + fffd + "|" + fffd + fffd + "|" + fffd + fffd + fffd + "|" + fffd + fffd + fffd +
                          fffd + "|\xF0\x9F\x98\x80",
                      1}}));
+  // Control characters and noncharacters as bytes, not as references.
+  EXPECT_EQ(Refs("<img src=\"\x01|\x0B|\x7F|\xC2\x85|\xEF\xB7\x90|\xF4\x8F\xBF\xBF|\t\x0C|&#1;\">"),
+            (TFound{{fffd + "|" + fffd + "|" + fffd + "|" + fffd + "|" + fffd + "|" + fffd + "|\t\x0C|\x01", 1}}));
 }
 
 TEST(HtmlRefs, AcceptsAnyBytes) {
@@ -221,12 +241,6 @@ TFound Listed(const THtmlRefs& r, bool sorted) {
     found.erase(std::unique(found.begin(), found.end()), found.end());
   }
   return found;
-}
-
-// A string literal with the NUL bytes it holds.
-template <size_t N>
-std::string Bytes(const char (&text)[N]) {
-  return std::string(text, N - 1);
 }
 
 void ExpectSameAsGumbo(const std::string& html, bool sorted) {
@@ -261,7 +275,8 @@ TEST(HtmlRefsVsGumbo, TrickyPages) {
       {"CDATA", "<svg><![CDATA[ <a href=no> ]]><a href=a/></svg><![CDATA[<img src=x>]]><img src=y>", false},
       {"template", "<template><img src=a><template><a href=b></template></template><img src=c>", false},
       {"CR LF line ends", "<html>\r\n<body>\r\n<img\r\nsrc=a>\r<img src=\r\n'b'>\r\n\r<a\rhref\r=\rc>", false},
-      {"duplicate attributes", "<img src=a SRC=b Src='c'><a href=d href=e style=\"background:url(f)\" style=x>", false},
+      {"duplicate attributes", "<img src=a SRC=b Src='c'><a href=d href=e style=\"background:url(f)\" style=x>"
+       "<img alt alt src=g><img alt=1 alt src=h>", false},
       {"a NUL byte", Bytes("<img src=\"a\0b\"><style>x{background:url(c\0d)}</style>\0<img src=e\0>"),
        false},
       {"invalid UTF-8", "<img src=\"\xFFa\xC3\xE0\x80\xED\xA0\x80\xF4\x90\x80\x80\xF0\x9F\x98\x80.png\">", false},
