@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/Cp1252.h"
 #include "wizard/CssUrls.h"
@@ -269,7 +270,8 @@ bool IsVoid(std::string_view tag) {
                      "keygen", "link", "meta", "param", "source", "track", "wbr"});
 }
 
-// HTML elements with their own end-tag rules ("special"), the scope they close in.
+// The HTML elements of the "special" category: an end tag of another element that is not
+// special stops at them.
 bool IsSpecialHtml(std::string_view tag) {
   static const std::string_view kTags[] = {
       "address", "applet",   "area",     "article", "aside",   "base",     "basefont", "bgsound",  "blockquote",
@@ -289,6 +291,73 @@ bool IsScopeBoundary(const TOpen& e) {
   return OneOf(e.Name, {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template"});
 }
 bool IsSpecial(const TOpen& e) { return e.Ns == TNs::Html ? IsSpecialHtml(e.Name) : IsScopeBoundary(e); }
+
+// The elements open inside svg/math (and the HTML elements in their integration points). What
+// an end tag looks for is found without walking the stack, so that no depth makes the reading
+// slow: the last open element of each name, and for each entry the nearest HTML element,
+// special element and scope boundary at or below it.
+class TOpenStack {
+ public:
+  bool Empty() const { return FItems.empty(); }
+  size_t Size() const { return FItems.size(); }
+  const TOpen& Top() const { return FItems.back().Open; }
+
+  void Push(TOpen e) {
+    long i = long(FItems.size());
+    TItem item{std::move(e), -1, -1, -1};
+    if (i > 0) {
+      const TItem& below = FItems.back();
+      item.LastHtml = below.LastHtml, item.LastSpecial = below.LastSpecial, item.LastBoundary = below.LastBoundary;
+    }
+    if (item.Open.Ns == TNs::Html) item.LastHtml = i;
+    if (IsSpecial(item.Open)) item.LastSpecial = i;
+    if (IsScopeBoundary(item.Open)) item.LastBoundary = i;
+    FByName[Key(item.Open.Ns == TNs::Html, item.Open.Name)].push_back(i);
+    FItems.push_back(std::move(item));
+  }
+  // Closes the element at i and those above it.
+  void PopTo(size_t i) {
+    while (FItems.size() > i) {
+      const TOpen& e = FItems.back().Open;
+      FByName[Key(e.Ns == TNs::Html, e.Name)].pop_back();
+      FItems.pop_back();
+    }
+  }
+  void Pop() { PopTo(FItems.size() - 1); }
+
+  // The element an end tag closes by the rules of svg/math: the last one of its name above the
+  // nearest HTML element; -1 when none.
+  long ForeignMatch(const std::string& name) {
+    long last = LastOf(false, name);
+    return last > FItems.back().LastHtml ? last : -1;
+  }
+  // The HTML element an end tag closes by the HTML rules: the last one of its name, unless a
+  // special element (a scope boundary, for end tags of special elements) comes first; -1 when
+  // none.
+  long HtmlMatch(const std::string& name, bool specialName) {
+    long last = LastOf(true, name);
+    const TItem& top = FItems.back();
+    return last >= 0 && last >= (specialName ? top.LastBoundary : top.LastSpecial) ? last : -1;
+  }
+
+ private:
+  struct TItem {
+    TOpen Open;
+    long LastHtml, LastSpecial, LastBoundary;
+  };
+  std::vector<TItem> FItems;
+  std::unordered_map<std::string, std::vector<long>> FByName;  // indexes, by Key
+  std::string FKey;
+
+  const std::string& Key(bool html, const std::string& name) {
+    FKey.assign(1, html ? 'h' : 'f');
+    return FKey += name;
+  }
+  long LastOf(bool html, const std::string& name) {
+    auto it = FByName.find(Key(html, name));
+    return it == FByName.end() || it->second.empty() ? -1 : it->second.back();
+  }
+};
 
 // How the text after an HTML start tag is read.
 enum class TContent { Markup, RawText, ScriptData, PlainText };
@@ -342,7 +411,7 @@ class THtmlScanner {
   bool FSelfClosing = false;
   std::vector<TAttr> FAttrs;
   size_t FAttrCount = 0;
-  std::vector<TOpen> FForeign;  // empty outside svg/math
+  TOpenStack FForeign;  // empty outside svg/math
 
   // The text of a <style> inside svg/math (CDATA sections included, as a browser reads it),
   // gathered as it comes between the other tokens.
@@ -362,7 +431,7 @@ class THtmlScanner {
   }
 
   bool InForeignStyle() const {
-    return !FForeign.empty() && FForeign.back().Ns != TNs::Html && FForeign.back().Name == "style";
+    return !FForeign.Empty() && FForeign.Top().Ns != TNs::Html && FForeign.Top().Name == "style";
   }
   void AddStyleText(const char* b, const char* e, TText mode) {
     if (b == e) return;
@@ -421,8 +490,8 @@ class THtmlScanner {
       Comment();
     } else if (left >= 7 && EqualsNoCase(std::string_view(FP, 7), "doctype")) {
       SkipPast('>');
-    } else if (left >= 7 && std::memcmp(FP, "[CDATA[", 7) == 0 && !FForeign.empty() &&
-               FForeign.back().Ns != TNs::Html) {
+    } else if (left >= 7 && std::memcmp(FP, "[CDATA[", 7) == 0 && !FForeign.Empty() &&
+               FForeign.Top().Ns != TNs::Html) {
       FP += 7;
       const char* start = FP;
       const char* end = std::search(FP, FEnd, "]]>", "]]>" + 3);
@@ -591,17 +660,17 @@ class THtmlScanner {
 
   // Whether the tree builder reads a start tag by the HTML rules rather than those of svg/math.
   bool StartsHtml() const {
-    if (FForeign.empty()) return true;
-    const TOpen& top = FForeign.back();
+    if (FForeign.Empty()) return true;
+    const TOpen& top = FForeign.Top();
     return top.Ns == TNs::Html || top.HtmlPoint || (top.TextPoint && Tag() != "mglyph" && Tag() != "malignmark") ||
            (top.Name == "annotation-xml" && top.Ns == TNs::MathMl && Tag() == "svg");
   }
   // Closes svg/math elements up to the nearest HTML element or integration point.
   void BreakOut() {
     FlushStyleText();
-    while (!FForeign.empty() && FForeign.back().Ns != TNs::Html && !FForeign.back().HtmlPoint &&
-           !FForeign.back().TextPoint)
-      FForeign.pop_back();
+    while (!FForeign.Empty() && FForeign.Top().Ns != TNs::Html && !FForeign.Top().HtmlPoint &&
+           !FForeign.Top().TextPoint)
+      FForeign.Pop();
   }
   bool IsFontBreakingOut() const { return Tag() == "font" && (Attr("color") || Attr("face") || Attr("size")); }
 
@@ -613,7 +682,7 @@ class THtmlScanner {
       html = true;
     }
     if (!html) {
-      TOpen e{FTag, FForeign.back().Ns, false, false};
+      TOpen e{FTag, FForeign.Top().Ns, false, false};
       ReadElement(e.Ns);
       if (e.Ns == TNs::Svg) e.HtmlPoint = OneOf(Tag(), {"foreignobject", "desc", "title"});
       if (e.Ns == TNs::MathMl) {
@@ -624,18 +693,18 @@ class THtmlScanner {
           e.HtmlPoint = EqualsNoCase(v, "text/html") || EqualsNoCase(v, "application/xhtml+xml");
         }
       }
-      if (!FSelfClosing) FForeign.push_back(std::move(e));
+      if (!FSelfClosing) FForeign.Push(std::move(e));
       return;
     }
     if (Tag() == "svg" || Tag() == "math") {
       TNs ns = Tag() == "svg" ? TNs::Svg : TNs::MathMl;
       ReadElement(ns);
-      if (!FSelfClosing) FForeign.push_back(TOpen{FTag, ns, false, false});
+      if (!FSelfClosing) FForeign.Push(TOpen{FTag, ns, false, false});
       return;
     }
     if (Tag() == "image") FTag = "img";  // the tree builder renames it
     ReadElement(TNs::Html);
-    if (!FForeign.empty() && !IsVoid(Tag())) FForeign.push_back(TOpen{FTag, TNs::Html, false, false});
+    if (!FForeign.Empty() && !IsVoid(Tag())) FForeign.Push(TOpen{FTag, TNs::Html, false, false});
     switch (ContentAfter(Tag())) {
       case TContent::Markup:
         break;
@@ -660,38 +729,24 @@ class THtmlScanner {
 
   // Closes the element at i and those inside it. (End tags that close nothing are ignored: the
   // text around them stays one.)
-  void CloseTo(size_t i) {
+  void CloseTo(long i) {
     FlushStyleText();
-    FForeign.resize(i);
+    FForeign.PopTo(size_t(i));
   }
 
   void EndTag() {
-    if (FForeign.empty()) return;
-    const TOpen& top = FForeign.back();
-    if (top.Ns != TNs::Html) {
+    if (FForeign.Empty()) return;
+    if (FForeign.Top().Ns != TNs::Html) {
       if (Tag() == "br" || Tag() == "p") {
         BreakOut();
-      } else {
-        for (size_t i = FForeign.size(); i-- > 0;) {
-          if (FForeign[i].Name == FTag) {
-            CloseTo(i);
-            return;
-          }
-          if (i > 0 && FForeign[i - 1].Ns != TNs::Html) continue;
-          break;  // the HTML rules decide
-        }
+      } else if (long i = FForeign.ForeignMatch(FTag); i >= 0) {
+        return CloseTo(i);
       }
+      if (FForeign.Empty()) return;
     }
-    bool special = IsSpecialHtml(Tag());
-    for (size_t i = FForeign.size(); i-- > 0;) {
-      const TOpen& e = FForeign[i];
-      if (e.Ns == TNs::Html && e.Name == FTag) {
-        CloseTo(i);
-        return;
-      }
-      if (special ? IsScopeBoundary(e) : IsSpecial(e)) return;
-    }
-    // Whether it closes an element opened before the svg/math is not known: it is ignored.
+    // The HTML rules. An element opened before the svg/math is not known: an end tag that
+    // closes nothing here is ignored.
+    if (long i = FForeign.HtmlMatch(FTag, IsSpecialHtml(Tag())); i >= 0) CloseTo(i);
   }
 
   // Whether an end tag of the element named FTag starts at p ("</" at p).

@@ -100,9 +100,11 @@ TEST(HtmlRefs, DeepNestingIsRead) {
   EXPECT_EQ(r.Refs.back().Url, "a.png");
   EXPECT_EQ(r.Refs.back().Line, 4);
 
-  std::string svg = "<svg>";
-  for (int i = 0; i < 200000; ++i) svg += "<g>";
-  EXPECT_EQ(Refs(svg + "<image href=i.png>"), (TFound{{"i.png", 1}}));
+  // End tags inside svg that close nothing, or close something deep down.
+  std::string svg = "<svg><foreignObject><g>";
+  for (int i = 0; i < 200000; ++i) svg += "<g><span>";
+  for (int i = 0; i < 200000; ++i) svg += "</x></title></g>";
+  EXPECT_EQ(Refs(svg + "<image href=i.png></foreignObject><image href=j.png>"), (TFound{{"i.png", 1}, {"j.png", 1}}));
 }
 
 // Where markup ends and text begins: the tokenizer's states for comments, declarations, raw
@@ -294,7 +296,10 @@ TEST(HtmlRefsVsGumbo, TrickyPages) {
       {"content moved before its table", "<table><tr><td>x</td></tr><img src=a><a href=b>y</a></table>", true},
       {"formatting element reopened", "<p><a href=a><b style='background:url(b)'>x<p>y</b></a>", true},
       {"doctype and bogus comments", "<!DOCTYPE html PUBLIC \"x\"><?xml version=1?><img src=a></ x><img src=b>", false},
-      {"deep", std::string(3000, 'x') + "<div><div><span><img src=a>", false},
+      {"svg with stray end tags",
+       "<svg><foreignObject><g><g><span><g><span></x></title></g><image href=a></foreignObject><style>url(b)</style>"
+       "</g></svg><math><mi><p></mi></math></p><style>url(c)</style></math><xmp><a href=d></xmp>",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
