@@ -71,7 +71,7 @@ int CountLineFeeds(const char* p, const char* end) {
     std::memcpy(&w, p, 8);
     uint64_t x = w ^ 0x0A0A0A0A0A0A0A0AULL;              // LF bytes become zero
     uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);  // the high bit of each zero byte
-    n += __builtin_popcountll(zero);
+    n += int(((zero >> 7) * 0x0101010101010101ULL) >> 56);  // the sum of the bytes' bits
   }
   for (; p < end; ++p) n += *p == '\n';
   return n;

@@ -51,10 +51,12 @@ bool HasLongNumericReference(const std::string& html) {
   return false;
 }
 
-// Inside svg/math gumbo closes an element only on an end tag written "</name>" exactly. Whether
-// svg or math occurs with an end tag that has more between its name and ">".
+// Inside svg/math gumbo closes an element only on an end tag written "</name>" exactly, and it
+// predates the rule that </p> and </br> leave svg/math. Whether svg or math occurs with such
+// end tags.
 bool HasForeignLooseEndTag(const std::string& lower) {
   if (lower.find("<svg") == std::string::npos && lower.find("<math") == std::string::npos) return false;
+  if (lower.find("</p") != std::string::npos || lower.find("</br") != std::string::npos) return true;
   for (size_t i = 0; (i = lower.find("</", i)) != std::string::npos; i += 2) {
     size_t e = i + 2;
     if (e >= lower.size() || !std::isalpha(static_cast<unsigned char>(lower[e]))) continue;
@@ -87,7 +89,7 @@ bool HasKnownDifference(const std::string& html) {
 
 TFound Listed(const THtmlRefs& r) {
   TFound found;
-  if (r.Base) found.emplace_back("<base> " + r.Base->Url, r.Base->Line);
+  if (r.Base && !r.Base->Url.empty()) found.emplace_back("<base> " + r.Base->Url, r.Base->Line);
   for (const TPageRef& ref : r.Refs)
     if (!ref.Url.empty()) found.emplace_back(ref.Url, ref.Line);
   std::sort(found.begin(), found.end(),

@@ -162,9 +162,11 @@ TEST(HtmlRefs, MarkupAndText) {
       {"end of svg", "<svg><title></svg><textarea><a href=no></textarea><img src=a>", {{"a", 1}}},
       {"stray end tags in svg", "<svg></foreignObject></span><style><a href=a></style><p><xmp><a href=no></xmp>",
        {{"a", 1}}},
-      // (gumbo errs on these three: it takes "\0href" for href, keeps svg title open after "</title >",
-      // and glues a dropped duplicate's name to the next attribute when it records no errors)
+      // (gumbo errs on these: it takes "\0href" for href, stays in svg after </p>, keeps svg title
+      // open after "</title >", and glues a dropped duplicate's name to the next attribute when it
+      // records no errors)
       {"NUL starts an attribute name", Bytes("<a \0href=no><a h\0ref=no>"), {}},
+      {"</p> leaves svg", "<svg><style></p><style><a href=no></style>", {}},
       {"end tags with spaces in svg", "<svg><title></title ><xmp><a href=a></xmp></svg >", {{"a", 1}}},
       {"duplicate names without value", "<img alt alt src=a>", {{"a", 1}}},
       {"xlink:href only in svg", "<a xlink:href=no><svg><a xlink:href=a href=b></svg>", {{"a", 1}, {"b", 1}}},
