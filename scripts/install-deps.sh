@@ -8,7 +8,7 @@ PACKAGES=(
   libfltk1.3-dev libx11-dev libxext-dev libxft-dev libxinerama-dev libxcursor-dev libxfixes-dev libxrender-dev libxrandr-dev libfontconfig-dev  # GUI, linked statically
   libxcb1-dev libxau-dev libxdmcp-dev libfreetype-dev libpng-dev libbrotli-dev libexpat1-dev  # their static archives, for the viewer
   libasound2-dev                                     # sound of the about box
-  libgumbo-dev                                       # HTML parser of the page check (wizard only)
+  libgumbo-dev                                       # HTML5 parser the page check is compared with (tests only)
   googletest libgtest-dev zlib1g-dev                 # tests; zlib is a test oracle only
   xvfb xauth xdotool x11-utils imagemagick           # GUI tests and screenshots
   zip unzip p7zip-full python3                       # archive oracles

@@ -1,5 +1,5 @@
-// The addresses an HTML page refers to, read with the HTML5 parser gumbo: the attributes that
-// load or link a file, the url(...) values of <style> elements and style attributes.
+// The addresses an HTML page refers to, read by an HTML5 tokenizer of our own: the attributes
+// that load or link a file, the url(...) values of <style> elements and style attributes.
 #pragma once
 #include <optional>
 #include <string>
@@ -17,15 +17,11 @@ struct THtmlRefs {
   std::vector<TPageRef> Refs;
   // The href of the first <base> element that has one: the other addresses are relative to it.
   std::optional<TPageRef> Base;
-  // Set when elements are nested so deeply (beyond kMaxNesting) that the page was not parsed:
-  // the parser's time grows with the square of the depth. The line where the depth was passed.
-  int TooDeepAt = 0;
 };
 
-// Nesting beyond this depth is not parsed; browsers themselves stop nesting at a few hundred.
-constexpr int kMaxNesting = 10000;
-
-// The references of a page given as UTF-8 (any bytes are accepted). Never fails.
+// The references of a page given as UTF-8 (any bytes are accepted; those that are not UTF-8
+// read as U+FFFD). Never fails; the time is linear in the page's length, however deeply its
+// elements nest.
 THtmlRefs FindHtmlRefs(const std::string& utf8);
 
 // The addresses of a srcset attribute: candidates separated by commas, each an address and

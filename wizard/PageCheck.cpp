@@ -2,6 +2,7 @@
 // local address will not find its file inside the Inkfolio.
 #include "wizard/PageCheck.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -35,7 +36,6 @@ constexpr TReasonText kReasonTexts[] = {
     {TRefProblem::Absolute, "absolute path"},
     {TRefProblem::FileUrl, "file:// address"},
     {TRefProblem::WindowsPath, "Windows drive or backslash path"},
-    {TRefProblem::TooDeep, "elements nested too deeply to be checked"},
 };
 
 enum class TContentKind { Other, Page, StyleSheet };
@@ -66,9 +66,9 @@ std::string CleanAddress(const std::string& ref) {
   size_t b = 0, e = ref.size();
   while (b < e && static_cast<unsigned char>(ref[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(ref[e - 1]) <= ' ') --e;
-  std::string out;
-  for (size_t i = b; i < e; ++i)
-    if (ref[i] != '\t' && ref[i] != '\n' && ref[i] != '\r') out += ref[i];
+  std::string out = ref.substr(b, e - b);
+  out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }),
+            out.end());
   return out;
 }
 
@@ -150,9 +150,7 @@ std::string FormatProblem(const TPageProblem& p) {
   std::string ref = p.Reference;
   for (char& c : ref)
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  std::string line = p.Page + ":" + IntToStr(p.Line) + ": ";
-  if (p.Reason != TRefProblem::TooDeep) line += ref + ": ";
-  line += RefProblemText(p.Reason);
+  std::string line = p.Page + ":" + IntToStr(p.Line) + ": " + ref + ": " + RefProblemText(p.Reason);
   if (p.Reason == TRefProblem::OtherCase) line += " (" + p.Found + ")";
   return line;
 }
@@ -304,6 +302,19 @@ const std::map<std::string, std::string>* TPageCheck::NamesByLowerCase(const std
 bool TPageCheck::Verdict(const TSegments& target, TRefProblem& reason, std::string& found) {
   std::string rel = Join(target);
   if (FPacked.count(rel)) return true;
+  // Pages name the same missing files again and again: each is looked up once.
+  auto known = FVerdicts.find(rel);
+  if (known == FVerdicts.end()) {
+    TVerdict v;
+    v.Packed = LookUp(target, rel, v.Reason, v.Found);
+    known = FVerdicts.emplace(rel, std::move(v)).first;
+  }
+  reason = known->second.Reason;
+  found = known->second.Found;
+  return known->second.Packed;
+}
+
+bool TPageCheck::LookUp(const TSegments& target, const std::string& rel, TRefProblem& reason, std::string& found) {
   reason = TRefProblem::Missing;
   if (rel.find('\0') != std::string::npos) return false;  // no file name holds a NUL
   std::string path = PathOf(target);
@@ -341,7 +352,6 @@ void TPageCheck::CheckPage(const std::string& rel, std::vector<TPageProblem>& ou
     for (TCssUrl& u : FindCssUrls(text)) refs.push_back(TPageRef{std::move(u.Url), u.Line});
   } else {
     THtmlRefs html = FindHtmlRefs(text);
-    if (html.TooDeepAt) return report(TPageRef{"", html.TooDeepAt}, TRefProblem::TooDeep);
     refs = std::move(html.Refs);
     // <base href> moves every relative address: to a remote site (nothing local left to
     // check), to another local folder, or somewhere broken (told once, on the base itself).
@@ -391,6 +401,7 @@ std::vector<TPageProblem> TPageCheck::Run() {
     if (KindOf(rel) != TContentKind::Other) pages.push_back(rel);
   std::vector<TPageProblem> problems;
   FPagesRead = 0;
+  FVerdicts.clear();  // files may have come or gone since the last run
   for (size_t i = 0; i < pages.size(); ++i) {
     if (OnProgress) OnProgress(i, pages.size());
     CheckPage(pages[i], problems);

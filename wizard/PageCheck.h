@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Dialogs.h"
@@ -21,7 +22,6 @@ enum class TRefProblem {
   Absolute,         // "/images/a.png"
   FileUrl,          // "file:///home/..."
   WindowsPath,      // "C:\site\a.png", "images\a.png"
-  TooDeep,          // the page nests its elements too deeply to be read
 };
 // The short text of a reason, e.g. "missing".
 const char* RefProblemText(TRefProblem reason);
@@ -79,6 +79,7 @@ private:
   void Gather(const std::string& relFolder, std::vector<std::string>& open);
   void CheckPage(const std::string& rel, std::vector<TPageProblem>& out);
   bool Verdict(const TSegments& target, TRefProblem& reason, std::string& found);
+  bool LookUp(const TSegments& target, const std::string& rel, TRefProblem& reason, std::string& found);
   bool Packable(const TSegments& target, bool folder, TRefProblem& reason);
   bool LeavesFolder(const std::string& path);
   std::string FindInOtherCase(const TSegments& target);
@@ -94,6 +95,13 @@ private:
   std::map<std::string, std::map<std::string, std::string>> FNames;
   std::map<std::string, const std::map<std::string, std::string>*> FListings;
   size_t FPagesRead = 0;
+  // What Verdict found for a file that is not packed, by its name relative to the folder.
+  struct TVerdict {
+    bool Packed = false;
+    TRefProblem Reason = TRefProblem::Missing;
+    std::string Found;
+  };
+  std::unordered_map<std::string, TVerdict> FVerdicts;
 };
 
 namespace checktext {

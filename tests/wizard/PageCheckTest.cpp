@@ -266,12 +266,13 @@ TEST_F(PageCheck, FailuresAreReportedAsFailures) {
   EXPECT_THROW(check.Run(), EUserCanceled);
 }
 
-TEST(PageCheckTooDeep, TellsThePageItCouldNotRead) {
+// However deeply a page nests its elements, its references are checked.
+TEST(PageCheckDeepPage, ChecksItsReferences) {
   TTempDir site;
   std::string deep = "<p>\n";
-  for (int i = 0; i <= kMaxNesting; ++i) deep += "<div>";
-  site.Write("deep.html", deep);
-  EXPECT_EQ(Check(site.Path(), false), TLines{"deep.html:2: elements nested too deeply to be checked"});
+  for (int i = 0; i < 200000; ++i) deep += "<div>";
+  site.Write("deep.html", deep + "\n<img src=a.png>");
+  EXPECT_EQ(Check(site.Path(), false), TLines{"deep.html:3: a.png: missing"});
 }
 
 }  // namespace
