@@ -130,12 +130,18 @@ void TMemoryStream::LoadFromFile(const std::string& path) {
 
 void TMemoryStream::SaveToFile(const std::string& path) { WriteFileBytes(path, FData); }
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+namespace {
+template <class TBuffer>
+TBuffer ReadWholeFile(const std::string& path) {
   TFileStream f(path, fmOpenRead | fmShareDenyWrite | fmRegularOnly);
-  std::vector<uint8_t> out(size_t(f.GetSize()));
-  f.ReadBuffer(out.data(), long(out.size()));
+  TBuffer out(size_t(f.GetSize()), 0);
+  f.ReadBuffer(&out[0], long(out.size()));
   return out;
 }
+}  // namespace
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) { return ReadWholeFile<std::vector<uint8_t>>(path); }
+std::string ReadFileText(const std::string& path) { return ReadWholeFile<std::string>(path); }
 
 void WriteFileBytes(const std::string& path, const void* data, size_t size) {
   TFileStream f(path, fmCreate);

@@ -85,6 +85,7 @@ private:
 // Reads a whole regular file into memory; raises EFOpenError (also for a FIFO or device) or
 // EReadError.
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
+std::string ReadFileText(const std::string& path);  // the same bytes, as a string
 // Creates or replaces a file with the bytes; raises EFCreateError / EWriteError.
 void WriteFileBytes(const std::string& path, const void* data, size_t size);
 inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

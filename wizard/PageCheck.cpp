@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "base/FileSystem.h"
+#include "base/OrderedWork.h"
 #include "base/Paths.h"
 #include "base/Streams.h"
 #include "base/Uri.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr const char* kCannotList = "Cannot list the page folder %s";
 constexpr const char* kCannotRead = "Cannot check the page %s: %s";
+constexpr size_t kPagesAhead = 64;  // pages read but not yet judged: their addresses only
 
 struct TReasonText {
   TRefProblem Reason;
@@ -330,29 +333,33 @@ bool TPageCheck::LookUp(const TSegments& target, const std::string& rel, TRefPro
   return false;
 }
 
-void TPageCheck::CheckPage(const std::string& rel, std::vector<TPageProblem>& out) {
+// Reads one page or style sheet and finds its addresses. Touches nothing of the check's own
+// state, so that several pages can be read at once.
+THtmlRefs TPageCheck::ScanPage(const std::string& rel) const {
   std::string bytes;
   try {
-    std::vector<uint8_t> raw = ReadFileBytes(PathOf(SplitPath(rel)));
-    bytes.assign(raw.begin(), raw.end());
+    bytes = ReadFileText(PathOf(SplitPath(rel)));
   } catch (const Exception& e) {
     throw EPageCheckError(Format(kCannotRead, {rel, e.what()}));
   }
+  const std::string text = PageTextToUtf8(std::move(bytes));
+  if (KindOf(rel) != TContentKind::StyleSheet) return FindHtmlRefs(text);
+  THtmlRefs css;
+  for (TCssUrl& u : FindCssUrls(text)) css.Refs.push_back(TPageRef{std::move(u.Url), u.Line});
+  return css;
+}
+
+void TPageCheck::CheckPage(const std::string& rel, THtmlRefs html, std::vector<TPageProblem>& out) {
   ++FPagesRead;
-  std::string text = PageTextToUtf8(bytes);
   TSegments dir = SplitPath(ExtractFilePath(rel));
   dir.pop_back();  // the empty name after the last "/"
 
-  std::vector<TPageRef> refs;
   TBaseMode mode = TBaseMode::Page;
   auto report = [&](const TPageRef& ref, TRefProblem reason, const std::string& found = "") {
     out.push_back(TPageProblem{rel, ref.Line, CleanAddress(ref.Url), reason, found});
   };
-  if (KindOf(rel) == TContentKind::StyleSheet) {
-    for (TCssUrl& u : FindCssUrls(text)) refs.push_back(TPageRef{std::move(u.Url), u.Line});
-  } else {
-    THtmlRefs html = FindHtmlRefs(text);
-    refs = std::move(html.Refs);
+  const std::vector<TPageRef>& refs = html.Refs;
+  {
     // <base href> moves every relative address: to a remote site (nothing local left to
     // check), to another local folder, or somewhere broken (told once, on the base itself).
     if (html.Base) {
@@ -402,9 +409,13 @@ std::vector<TPageProblem> TPageCheck::Run() {
   std::vector<TPageProblem> problems;
   FPagesRead = 0;
   FVerdicts.clear();  // files may have come or gone since the last run
+  // Pages are read on every core, ahead of this thread, which judges their addresses in order.
+  const unsigned cores = Workers > 0 ? unsigned(Workers) : std::max(1u, std::thread::hardware_concurrency());
+  TOrderedWork<THtmlRefs> scans(pages.size(), std::min<size_t>(cores, pages.size()) - 1, kPagesAhead,
+                                [&](size_t i) { return ScanPage(pages[i]); });
   for (size_t i = 0; i < pages.size(); ++i) {
     if (OnProgress) OnProgress(i, pages.size());
-    CheckPage(pages[i], problems);
+    CheckPage(pages[i], scans.Take(i), problems);
   }
   if (OnProgress) OnProgress(pages.size(), pages.size());
   return problems;

@@ -11,6 +11,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Exceptions.h"
+#include "wizard/HtmlRefs.h"
 
 // Why a reference will not work.
 enum class TRefProblem {
@@ -60,8 +61,10 @@ public:
   // (then hidden files and folders, and links leading out of the folder, are not).
   TPageCheck(const std::string& folder, bool subFolders);
 
-  // Called before each page is read (done of total); may raise to stop the check.
+  // Called before each page is judged (done of total); may raise to stop the check.
   std::function<void(size_t done, size_t total)> OnProgress;
+  // Threads that read pages: 0 is one per core.
+  int Workers = 0;
 
   // Reads the pages (".htm", ".html", ".shtm", ".shtml", ".xhtml") and style sheets (".css")
   // among the packed files, in name order, and returns their problems in that order, each
@@ -77,7 +80,8 @@ public:
 private:
   using TSegments = std::vector<std::string>;
   void Gather(const std::string& relFolder, std::vector<std::string>& open);
-  void CheckPage(const std::string& rel, std::vector<TPageProblem>& out);
+  THtmlRefs ScanPage(const std::string& rel) const;
+  void CheckPage(const std::string& rel, THtmlRefs html, std::vector<TPageProblem>& out);
   bool Verdict(const TSegments& target, TRefProblem& reason, std::string& found);
   bool LookUp(const TSegments& target, const std::string& rel, TRefProblem& reason, std::string& found);
   bool Packable(const TSegments& target, bool folder, TRefProblem& reason);

@@ -50,9 +50,10 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-std::string PageTextToUtf8(const std::string& bytes) {
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
+std::string PageTextToUtf8(std::string bytes) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.erase(0, 3);
   if (bytes.compare(0, 2, "\xFF\xFE") == 0) return Utf16ToUtf8(bytes.substr(2), false);
   if (bytes.compare(0, 2, "\xFE\xFF") == 0) return Utf16ToUtf8(bytes.substr(2), true);
-  return IsValidUtf8(bytes) ? bytes : Cp1252ToUtf8(bytes);
+  if (IsValidUtf8(bytes)) return bytes;  // as it is, without a copy
+  return Cp1252ToUtf8(bytes);
 }

@@ -21,10 +21,18 @@ namespace {
 
 using TLines = std::vector<std::string>;
 
+// The problems as lines; pages read on one thread and on several must give the same.
 TLines Check(const std::string& folder, bool subFolders) {
-  TLines lines;
-  for (const TPageProblem& p : TPageCheck(folder, subFolders).Run()) lines.push_back(FormatProblem(p));
-  return lines;
+  TLines first;
+  for (int workers : {1, 4}) {
+    TPageCheck check(folder, subFolders);
+    check.Workers = workers;
+    TLines lines;
+    for (const TPageProblem& p : check.Run()) lines.push_back(FormatProblem(p));
+    if (workers == 1) first = lines;
+    else EXPECT_EQ(lines, first) << "pages read on " << workers << " threads";
+  }
+  return first;
 }
 
 std::string Utf16Le(const std::string& ascii) {
@@ -231,11 +239,14 @@ TEST(PageCheckText, DecodesThePageEncodings) {
 }
 
 TEST_F(PageCheck, FailuresAreReportedAsFailures) {
-  // A page that cannot be read stops the check with its name.
-  {
+  // A page that cannot be read stops the check with its name, also when pages are read on
+  // several threads (the failure is met in page order).
+  for (int workers : {1, 4}) {
+    SCOPED_TRACE(workers);
     TFaultInjector faults;
     faults.FailNth(TFileOp::Read, 1, EIO, "style.css");
     TPageCheck check(dir / "site", false);
+    check.Workers = workers;
     try {
       check.Run();
       FAIL() << "a read error passed";
@@ -263,7 +274,10 @@ TEST_F(PageCheck, FailuresAreReportedAsFailures) {
   check.OnProgress = [](size_t done, size_t) {
     if (done == 2) throw EUserCanceled("stop");
   };
-  EXPECT_THROW(check.Run(), EUserCanceled);
+  for (int workers : {1, 4}) {
+    check.Workers = workers;
+    EXPECT_THROW(check.Run(), EUserCanceled);
+  }
 }
 
 // However deeply a page nests its elements, its references are checked.
