@@ -38,11 +38,13 @@ asan:
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DINK_SANITIZE=ON -DINK_BENCH=OFF"
 
-# The archive writer's tests (worker threads) under ThreadSanitizer, in a build folder of their own.
+# The tests of the code that runs on several threads (the archive writer's workers, the page
+# check) under ThreadSanitizer, in a build folder of their own.
+TSAN_TESTS = base/base_OrderedWorkTest zip/zip_VCLZipTest wizard/wizard_PageCheckTest wizard/wizard_InkforgeBuildProgram
 tsan: deps
 	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINK_TSAN=ON -DINK_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build-tsan -j $(JOBS) --target zip_VCLZipTest
-	@TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/zip/zip_VCLZipTest
+	@cmake --build build-tsan -j $(JOBS) --target $(notdir $(TSAN_TESTS)) inkforge-build
+	@set -e; for t in $(TSAN_TESTS); do TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/$$t; done
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan

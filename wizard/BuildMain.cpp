@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,7 +34,7 @@ const char* const kUsage =
     "Before it builds, it checks the pages and style sheets that will be packed and warns of\n"
     "each local reference that will not work inside the Inkfolio (page:line: reference: reason).\n"
     "  -o FILE   write the Inkfolio to FILE instead of the project's target\n"
-    "  -j N      compress on N threads (default: one per core; 1: one thread); same bytes\n"
+    "  -j N      check and compress on N threads (default: one per core; 1: one thread); same bytes\n"
     "  --check   only check the pages: print each problem on stdout, build nothing\n"
     "  --strict  do not build when the check finds a problem\n"
     "  --subfolders  pack the files of the sub-folders too (hidden ones excepted)\n"
@@ -114,7 +118,7 @@ struct TOptions {
   bool Check = false;   // check the pages only
   bool Strict = false;  // problems of the pages stop the build
   bool SubFolders = false;  // pack the sub-folders, whatever the project says
-  int Workers = 0;      // compressing threads; 0: one per core
+  int Workers = 0;      // checking and compressing threads; 0: one per core
 };
 
 constexpr int kExitProblems = 3;  // --check found problems
@@ -160,30 +164,81 @@ int ParseArguments(int argc, char** argv, TOptions& o) {
   return 0;
 }
 
-// The check of the pages: each problem on stdout (--check) or as a warning on stderr, and a
-// count. Returns the number of problems; raises when a page cannot be read or on a signal.
-size_t CheckPages(const ProjectSettings& settings, const TOptions& o) {
-  Say("checking the pages of " + settings.PageFolder);
+constexpr size_t kPrintBlock = 64 * 1024;
+
+// The check of the pages, run on its own or beside the build.
+struct TCheckResult {
+  std::vector<TPageProblem> Problems;
+  size_t PagesRead = 0;
+};
+
+// Raises when a page cannot be read, on a signal, or when stop becomes true.
+TCheckResult CheckPages(const ProjectSettings& settings, int workers, const std::atomic<bool>& stop) {
   TPageCheck check(settings.PageFolder, settings.SubFolders);
-  check.OnProgress = [](size_t, size_t) {
+  check.Workers = workers;
+  check.OnProgress = [&stop](size_t, size_t) {
     if (int sig = InterruptSignal()) throw EUserCanceled("interrupted by " + SignalName(sig));
+    if (stop) throw EUserCanceled("stopped");
   };
-  std::vector<TPageProblem> problems = check.Run();
+  TCheckResult result;
+  result.Problems = check.Run();
+  result.PagesRead = check.PagesRead();
+  return result;
+}
+
+// Each problem on stdout (--check) or as a warning on stderr, and a count.
+void PrintCheck(const ProjectSettings& settings, const TOptions& o, TCheckResult& r) {
   std::string folder = IncludeTrailingPathDelimiter(settings.PageFolder);
-  // Written as one block: stderr is unbuffered, and a large site has a hundred thousand lines.
+  FILE* to = o.Check ? stdout : stderr;
+  // Written in blocks: stderr is unbuffered, and a large site has a hundred thousand lines.
   std::string lines;
-  for (TPageProblem& p : problems) {
-    p.Page = folder + p.Page;
+  for (TPageProblem& p : r.Problems) {
+    p.Page.insert(0, folder);
     lines += o.Check ? FormatProblem(p) + "\n" : SayLine("warning: " + FormatProblem(p));
+    std::string().swap(p.Page);
+    if (lines.size() >= kPrintBlock) {
+      std::fwrite(lines.data(), 1, lines.size(), to);
+      lines.clear();
+    }
   }
-  std::fwrite(lines.data(), 1, lines.size(), o.Check ? stdout : stderr);
+  std::fwrite(lines.data(), 1, lines.size(), to);
   std::fflush(stdout);
   auto count = [](size_t n, const char* what) {
     return IntToStr(static_cast<long long>(n)) + " " + what + (n == 1 ? "" : "s");
   };
-  Say("checked " + count(check.PagesRead(), "file") + ": " + count(problems.size(), "problem"));
-  return problems.size();
+  Say("checked " + count(r.PagesRead, "file") + ": " + count(r.Problems.size(), "problem"));
 }
+
+// The check beside the build on a thread of its own, when its findings cannot stop the build
+// (no --strict) and more than one thread is allowed: the build does not wait for it, and its
+// findings are told when both are done.
+class TCheckAlongside {
+public:
+  TCheckAlongside(const ProjectSettings& settings)
+      : FThread([this, settings] {
+          try {
+            FResult = CheckPages(settings, 1, FStop);
+          } catch (...) {
+            FError = std::current_exception();
+          }
+        }) {}
+  ~TCheckAlongside() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+  }
+  // Waits for the check; raises what it raised.
+  TCheckResult& Result() {
+    FThread.join();
+    if (FError) std::rethrow_exception(FError);
+    return FResult;
+  }
+
+private:
+  std::atomic<bool> FStop{false};
+  TCheckResult FResult;
+  std::exception_ptr FError;
+  std::thread FThread;
+};
 
 // The build; returns the exit status. Every object that owns a temporary file is gone when
 // this returns.
@@ -196,12 +251,20 @@ int Run(const TOptions& o, bool& complete) {
     Say(o.Project + ": " + e.what());
     return 1;
   }
+  Say("checking the pages of " + settings.PageFolder);
+  std::unique_ptr<TCheckAlongside> alongside;
   try {
-    size_t problems = CheckPages(settings, o);
-    if (o.Check) return problems ? kExitProblems : 0;
-    if (problems && o.Strict) {
-      Say("nothing built: the pages have problems (--strict)");
-      return 1;
+    if (!o.Check && !o.Strict && TEntryPrefetch::WorkerCount(o.Workers) > 1) {
+      alongside = std::make_unique<TCheckAlongside>(settings);
+    } else {
+      const std::atomic<bool> never{false};
+      TCheckResult check = CheckPages(settings, o.Workers, never);
+      PrintCheck(settings, o, check);
+      if (o.Check) return check.Problems.empty() ? 0 : kExitProblems;
+      if (!check.Problems.empty() && o.Strict) {
+        Say("nothing built: the pages have problems (--strict)");
+        return 1;
+      }
     }
   } catch (const std::exception& e) {
     Say(e.what());
@@ -226,9 +289,18 @@ int Run(const TOptions& o, bool& complete) {
   }
   builder.clicTimer();
   complete = true;
+  int status = 0;
+  if (alongside) {
+    try {
+      PrintCheck(settings, o, alongside->Result());
+    } catch (const std::exception& e) {
+      Say(e.what());  // a page the build could read but the check could not: told, not hidden
+      status = 1;
+    }
+  }
   Say("wrote " + settings.TargetFile + " (" + IntToStr(builder.ViewerSize() + builder.ArchiveSize()) +
       " bytes: viewer " + IntToStr(builder.ViewerSize()) + ", archive " + IntToStr(builder.ArchiveSize()) + ")");
-  return 0;
+  return status;
 }
 }  // namespace
 

@@ -185,17 +185,24 @@ TEST_F(InkforgeBuildProgram, ChecksThePagesFirst) {
     EXPECT_EQ(Temporaries(), std::vector<std::string>{});
   }
 
-  ASSERT_EQ(Run("p.ifp"), 0) << err;
-  EXPECT_EQ(out, "");
-  EXPECT_NE(err.find("inkforge-build: warning: site/index.htm:2: gone.png: missing\n"
-                     "inkforge-build: warning: site/index.htm:3: Style.CSS: exists only in another letter case "
-                     "(style.css)\n"
-                     "inkforge-build: warning: site/style.css:1: /bg.png: absolute path\n"
-                     "inkforge-build: checked 2 files: 3 problems\n"),
-            std::string::npos)
-      << err;
-  EXPECT_TRUE(FileExists(dir / "out"));
-  DeleteFile(dir / "out");
+  // One thread checks before it builds; with more, the check runs beside the build and its
+  // findings come before the last line. Either way the same lines, and the Inkfolio.
+  for (const char* args : {"-j 1 p.ifp", "-j 3 p.ifp"}) {
+    SCOPED_TRACE(args);
+    ASSERT_EQ(Run(args), 0) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("inkforge-build: warning: site/index.htm:2: gone.png: missing\n"
+                       "inkforge-build: warning: site/index.htm:3: Style.CSS: exists only in another letter case "
+                       "(style.css)\n"
+                       "inkforge-build: warning: site/style.css:1: /bg.png: absolute path\n"
+                       "inkforge-build: checked 2 files: 3 problems\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.rfind("inkforge-build: checking the pages of ", 0), 0u) << err;
+    EXPECT_EQ(LastLine().rfind("inkforge-build: wrote ", 0), 0u) << err;
+    EXPECT_TRUE(FileExists(dir / "out"));
+    DeleteFile(dir / "out");
+  }
 
   EXPECT_EQ(Run("--strict p.ifp"), 1) << err;
   EXPECT_EQ(LastLine(), "inkforge-build: nothing built: the pages have problems (--strict)");
