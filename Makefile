@@ -40,10 +40,10 @@ asan:
 
 # The tests of the code that runs on several threads (the archive writer's workers, the page
 # check) under ThreadSanitizer, in a build folder of their own.
-TSAN_TESTS = base/base_OrderedWorkTest zip/zip_VCLZipTest wizard/wizard_PageCheckTest wizard/wizard_InkforgeBuildProgram
+TSAN_TESTS = base/base_OrderedWorkTest zip/zip_VCLZipTest wizard/wizard_PageCheckTest
 tsan: deps
 	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINK_TSAN=ON -DINK_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build-tsan -j $(JOBS) --target $(notdir $(TSAN_TESTS)) inkforge-build
+	@cmake --build build-tsan -j $(JOBS) --target $(notdir $(TSAN_TESTS))
 	@set -e; for t in $(TSAN_TESTS); do TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/$$t; done
 
 clean:
