@@ -430,6 +430,8 @@ bool ConfirmPageCheck(const std::string& folder, bool subFolders, TDialogs& dial
     lines.push_back(e.what());  // the build would fail on it too: the user decides
   }
   if (lines.empty()) return true;
-  return dialogs.AskOverList(checktext::Caption, Format(checktext::Found, {IntToStr(int(lines.size()))}),
+  const std::string found =
+      lines.size() == 1 ? checktext::FoundOne : Format(checktext::Found, {IntToStr(int(lines.size()))});
+  return dialogs.AskOverList(checktext::Caption, found,
                              lines, checktext::CreateAnyway, checktext::Back);
 }

@@ -112,6 +112,8 @@ namespace checktext {
 constexpr const char* Caption = "Check of the pages";
 constexpr const char* Found =
     "The check of the pages found %d problems: references that will not work inside the Inkfolio.";
+constexpr const char* FoundOne =
+    "The check of the pages found 1 problem: a reference that will not work inside the Inkfolio.";
 constexpr const char* CreateAnyway = "Create anyway";
 constexpr const char* Back = "Back";
 }  // namespace checktext

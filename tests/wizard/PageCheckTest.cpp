@@ -308,6 +308,8 @@ TEST(ConfirmPageCheck, AsksOnlyWhenThereAreProblems) {
     EXPECT_EQ(ConfirmPageCheck(dir / "bad", false, d), anyway);
     ASSERT_EQ(d.Shown.size(), 1u);
     EXPECT_EQ(d.Shown[0].Caption, "Check of the pages");
+    EXPECT_EQ(d.Shown[0].Text,
+              "The check of the pages found 2 problems: references that will not work inside the Inkfolio.");
     EXPECT_EQ(d.Shown[0].Lines, (TLines{"index.htm:1: a.png: missing", "index.htm:2: /b.png: absolute path",
                                         "Create anyway", "Back"}));
   }

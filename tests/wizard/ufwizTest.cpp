@@ -314,7 +314,7 @@ TEST_F(FwizTest, CreateListsThePagesProblemsFirst) {
   ASSERT_FALSE(d.Shown.empty());
   const auto& asked = d.Shown.back();
   EXPECT_EQ(asked.Kind, TScriptedDialogs::TKind::List);
-  EXPECT_EQ(asked.Text, "The check of the pages found 1 problems: references that will not work inside the Inkfolio.");
+  EXPECT_EQ(asked.Text, "The check of the pages found 1 problem: a reference that will not work inside the Inkfolio.");
   EXPECT_EQ(asked.Lines, (std::vector<std::string>{"index.htm:1: gone.htm: missing", "Create anyway", "Back"}));
   EXPECT_EQ(w->page->PageIndex(), wpSummary);
   EXPECT_TRUE(Enabled(w->bcreate));
