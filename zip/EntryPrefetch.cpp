@@ -14,6 +14,7 @@
 namespace {
 constexpr long kPrepassChunk = 64001;  // the calling thread's reads for the CRC, kept alike
 constexpr auto kWaitSlice = std::chrono::milliseconds(50);
+constexpr size_t kMaxAheadPerWorker = 256;
 }  // namespace
 
 // The encoder's I/O in a worker: reads the open source, keeps every write and notice in order.
@@ -90,7 +91,10 @@ TEntryPrefetch::~TEntryPrefetch() {
 }
 
 bool TEntryPrefetch::InWindow(size_t index) const {
-  return index < FConsumed + FWindow || FStarts[index + 1] - FStarts[FConsumed] <= FBudget;
+  if (index < FConsumed + FWindow) return true;
+  // Small files: up to the byte budget, and never more than kMaxAheadPerWorker each (every
+  // result holds at least a small buffer, even for an empty file).
+  return index < FConsumed + FWindow / 2 * kMaxAheadPerWorker && FStarts[index + 1] - FStarts[FConsumed] <= FBudget;
 }
 
 void TEntryPrefetch::Work() {

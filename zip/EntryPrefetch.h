@@ -44,9 +44,10 @@ public:
     int64_t Size = 0;  // the source's size when gathered: what the window counts
   };
   // Starts workers threads (at least one) over jobs ahead of the calling thread: 2 x workers
-  // entries, or more as long as their sources add up to at most workers x cap bytes (small
-  // files would otherwise leave a worker idle while another compresses a large one). An entry
-  // whose source exceeds cap bytes is left to the calling thread.
+  // entries, or more (up to 256 x workers) as long as their sources add up to at most
+  // workers x cap bytes (small files would otherwise leave a worker idle while another
+  // compresses a large one). An entry whose source exceeds cap bytes is left to the calling
+  // thread.
   // prepass: a password is set, so the source is read once for its CRC before compression.
   TEntryPrefetch(std::vector<TJob> jobs, int packLevel, bool prepass, int workers, int64_t cap);
   // Stops the workers at their next read or write and waits for them.
