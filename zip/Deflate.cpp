@@ -196,9 +196,7 @@ public:
         cfg(configuration_table[packLevel]) {
     std::memset(window, 0, sizeof window);
     std::memset(head, 0, sizeof head);
-    std::memset(prev, 0, sizeof prev);
-    std::memset(prev2, 0, sizeof prev2);
-    std::memset(prev4, 0, sizeof prev4);
+    std::memset(links, 0, sizeof links);
     l_desc = {dyn_ltree, T.static_ltree, extra_lbits, LITERALS + 1, L_CODES, MAX_BITS, 0};
     d_desc = {dyn_dtree, T.static_dtree, extra_dbits, 0, D_CODES, MAX_BITS, 0};
     bl_desc = {bl_tree, nullptr, extra_blbits, 0, BL_CODES, MAX_BL_BITS, 0};
@@ -249,16 +247,18 @@ private:
   const int level;
   const Config cfg;
 
-  // Sliding buffer and hash chains. head[h] is the latest position with hash h, prev[p & WMASK]
-  // the previous position with the same hash as p; positions are offsets into window.
+  // Sliding buffer and hash chains. head[h] is the latest position with hash h,
+  // links[p & WMASK].one the previous position with the same hash as p; positions are
+  // offsets into window. two and four are shortcuts along the same chain, set as p is linked
+  // in: two links on from p and four. The chain walk then waits for one load per four
+  // candidates instead of one per candidate, and the three links of a position share one
+  // cache line.
   uint8_t window[2 * WSIZE + WINDOW_SLACK];
   uint16_t head[HASH_SIZE];
-  uint16_t prev[WSIZE];
-  // Shortcuts along the same chains, set as p is linked in: prev2 leads two links on from p,
-  // prev4 four. The chain walk then waits for one load per four candidates instead of one
-  // per candidate, and the loads of the three between go out in parallel.
-  uint16_t prev2[WSIZE];
-  uint16_t prev4[WSIZE];
+  struct Links {
+    uint16_t one, two, four, unused;
+  };
+  alignas(8) Links links[WSIZE];
   unsigned ins_h = 0;
   unsigned strstart = 0;    // current position
   unsigned lookahead = 0;   // valid bytes from strstart on
@@ -759,9 +759,7 @@ void Encoder::fill_window() {
       strstart -= WSIZE;
       block_start -= long(WSIZE);
       rebase(head);
-      rebase(prev);
-      rebase(prev2);
-      rebase(prev4);
+      rebase(reinterpret_cast<uint16_t(&)[4 * WSIZE]>(links));
       more += WSIZE;
     }
     if (eofile) return;
@@ -794,10 +792,11 @@ inline unsigned Encoder::insert_string(unsigned s) {
   unsigned h = head[ins_h];
   // The entries of h and h2 still hold their own links whenever the walk can reach those
   // positions: an entry is only reused by the position 32 KiB later, beyond MAX_DIST.
-  unsigned h2 = prev[h & WMASK];
-  prev4[s & WMASK] = prev2[h2 & WMASK];
-  prev2[s & WMASK] = uint16_t(h2);
-  prev[s & WMASK] = uint16_t(h);
+  unsigned h2 = links[h & WMASK].one;
+  Links& at = links[s & WMASK];
+  at.four = links[h2 & WMASK].two;
+  at.two = uint16_t(h2);
+  at.one = uint16_t(h);
   head[ins_h] = uint16_t(s);
   return h;
 }
@@ -860,9 +859,9 @@ int Encoder::longest_match(unsigned cur_match) {
   // candidates per round.
   for (;;) {
     const unsigned at = cur_match & WMASK;
-    const unsigned c1 = prev[at], c2 = prev2[at], c4 = prev4[at];
+    const unsigned c1 = links[at].one, c2 = links[at].two, c4 = links[at].four;
     if (found(cur_match) || c1 <= limit || --chain_length <= 0) break;
-    const unsigned c3 = prev2[c1 & WMASK];
+    const unsigned c3 = links[c1 & WMASK].two;
     if (found(c1) || c2 <= limit || --chain_length <= 0) break;
     if (found(c2) || c3 <= limit || --chain_length <= 0) break;
     if (found(c3) || c4 <= limit || --chain_length <= 0) break;
