@@ -1,6 +1,11 @@
 // Embedded file store and its compressed container.
 #include "embed/FileSrc.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -136,6 +141,7 @@ void TFileSource::SetFileName(const std::string& value) {
 
 void TFileSource::DeleteTempFile() {
   if (FIsTemporary) DeleteFile(FFileName);
+  Release();
 }
 
 int TFileSource::MakeTempHandle(std::string& path) {
@@ -199,19 +205,70 @@ void TFileSource::ReadFileData(TStream& Stream) {
   // Registered before anything can fail, so a damaged payload leaves no file behind.
   FFileName = path;
   FIsTemporary = true;
-  THandleStream file(h);
-  if (FCompress) {
-    TCompressStream cs;
-    cs.ExpandData(Stream, file);
-    return;
+  Hold(h);
+  {
+    THandleStream file(h);
+    if (FCompress) {
+      TCompressStream cs;
+      cs.ExpandData(Stream, file);
+    } else {
+      int32_t L = GetI32(Stream);
+      if (L < 0) throw EReadError(msg::ReadError);
+      std::vector<uint8_t> buf(std::min<size_t>(size_t(L), kCopyChunk));
+      for (int64_t left = L; left > 0;) {
+        long n = long(std::min<int64_t>(left, int64_t(buf.size())));
+        Stream.ReadBuffer(buf.data(), n);
+        file.WriteBuffer(buf.data(), n);
+        left -= n;
+      }
+    }
   }
-  int32_t L = GetI32(Stream);
-  if (L < 0) throw EReadError(msg::ReadError);
-  std::vector<uint8_t> buf(std::min<size_t>(size_t(L), kCopyChunk));
-  for (int64_t left = L; left > 0;) {
-    long n = long(std::min<int64_t>(left, int64_t(buf.size())));
-    Stream.ReadBuffer(buf.data(), n);
-    file.WriteBuffer(buf.data(), n);
-    left -= n;
+  RemoveStaleCopies();
+}
+
+// The restored file is held with a shared lock from its creation for as long as it is ours:
+// a copy with no holder was left by a program that could not clean up (killed).
+void TFileSource::Hold(THandle h) {
+  Release();
+  if (::flock(h, LOCK_SH) == 0) FHold = ::fcntl(h, F_DUPFD_CLOEXEC, 0);
+}
+
+void TFileSource::Release() {
+  if (FHold >= 0) ::close(FHold);
+  FHold = -1;
+}
+
+// Copies of this same file that killed programs left in the temporary folder: named as this
+// component names them, the user's own, plain files with the same bytes, and held by no one.
+// Anything else with such a name is left alone.
+void TFileSource::RemoveStaleCopies() const {
+  const std::string folder = ExcludeTrailingPathDelimiter(GetTempDir());
+  struct stat mine;
+  std::vector<TDirEntry> entries;
+  if (::stat(FFileName.c_str(), &mine) != 0 || !ListDirectory(folder, entries)) return;
+  std::string ours;
+  for (const TDirEntry& e : entries) {
+    const std::string& n = e.Name;
+    const size_t ext = FExtension.size();
+    if (n.size() <= 3 + ext || n.compare(0, 3, "~fs") != 0 || n.compare(n.size() - ext, ext, FExtension) != 0 ||
+        n.find_first_not_of("0123456789", 3) != n.size() - ext)
+      continue;
+    const std::string path = folder + "/" + n;
+    struct stat st, held;
+    if (path == FFileName || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() ||
+        st.st_nlink != 1 || st.st_size != mine.st_size)
+      continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    bool stale = ::fstat(fd, &held) == 0 && held.st_ino == st.st_ino && held.st_dev == st.st_dev &&
+                 ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    try {
+      if (stale && ours.empty()) ours = ReadFileText(FFileName);
+      stale = stale && ReadFileText(path) == ours;
+    } catch (const Exception&) {
+      stale = false;  // unreadable: not known to be ours
+    }
+    if (stale) ::unlink(path.c_str());
+    ::close(fd);
   }
 }

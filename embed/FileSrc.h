@@ -72,11 +72,15 @@ public:
 
 private:
   int MakeTempHandle(std::string& path);
+  void Hold(THandle h);
+  void Release();
+  void RemoveStaleCopies() const;
 
   bool FCompress = false;
   std::string FDisplayLabel;
   std::string FExtension;
   std::string FFileName;
   bool FStore = false;
+  int FHold = -1;  // the shared lock on the restored file while it is ours
   bool FIsTemporary = false;
 };

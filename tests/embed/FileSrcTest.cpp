@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "base/FileSystem.h"
@@ -399,4 +400,37 @@ TEST_F(FileSrcTest, LoadingAWrongPayloadFailsAndCleansUp) {
     EXPECT_EQ(Tmp.List().size(), 1u);
   }
   EXPECT_TRUE(Tmp.List().empty());
+}
+
+// A restore removes the copies of the same file that killed programs left in the temporary
+// folder (no holder), and nothing else: not a live store's file, not other bytes, not a link,
+// not a name of another pattern.
+TEST_F(FileSrcTest, ARestoreRemovesStaleCopiesOfTheSameFileOnly) {
+  const Bytes p = Payload(Files.Write("viewer.exe", "the viewer program"), false);
+  auto load = [&p](TFileSource& fs) {
+    fs.SetExtension(".bin");
+    TMemoryStream m(p);
+    fs.ReadFileData(m);
+    return fs.GetFileName();
+  };
+  TFileSource live;
+  const std::string held = load(live);
+  const std::string stale = Tmp.Write("~fs590.bin", "the viewer program");     // a killed program's
+  const std::string other = Tmp.Write("~fs591.bin", "the viewer programme");   // other bytes
+  const std::string pattern = Tmp.Write("~fsx.bin", "the viewer program");     // not our name
+  const std::string shorter = Tmp.Write("~fs592.bin", "the viewer");           // other size
+  std::filesystem::create_symlink(stale + ".kept", Tmp / "~fs593.bin");
+  Tmp.Write("~fs590.bin.kept", "the viewer program");
+
+  TFileSource next;
+  const std::string mine = load(next);
+  EXPECT_FALSE(FileExists(stale)) << "the stale copy stayed";
+  for (const std::string& kept : {held, other, pattern, shorter, Tmp / "~fs593.bin", mine})
+    EXPECT_TRUE(FileExists(kept)) << kept;
+
+  // The restored files are held while their stores live, and go with them.
+  live.SetFileName("");
+  next.SetFileName("");
+  EXPECT_FALSE(FileExists(held));
+  EXPECT_FALSE(FileExists(mine));
 }
