@@ -410,8 +410,9 @@ std::vector<TPageProblem> TPageCheck::Run() {
   FPagesRead = 0;
   FVerdicts.clear();  // files may have come or gone since the last run
   // Pages are read on every core, ahead of this thread, which judges their addresses in order.
-  const unsigned cores = Workers > 0 ? unsigned(Workers) : std::max(1u, std::thread::hardware_concurrency());
-  TOrderedWork<THtmlRefs> scans(pages.size(), std::min<size_t>(cores, pages.size()) - 1, kPagesAhead,
+  const size_t cores = Workers > 0 ? size_t(Workers) : std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = pages.empty() ? 0 : std::min(cores, pages.size()) - 1;
+  TOrderedWork<THtmlRefs> scans(pages.size(), helpers, kPagesAhead,
                                 [&](size_t i) { return ScanPage(pages[i]); });
   for (size_t i = 0; i < pages.size(); ++i) {
     if (OnProgress) OnProgress(i, pages.size());

@@ -280,6 +280,19 @@ TEST_F(PageCheck, FailuresAreReportedAsFailures) {
   }
 }
 
+// A folder with no page or style sheet among its files has nothing to check, on any number of
+// threads.
+TEST(PageCheckNoPages, FindsNothing) {
+  TTempDir dir;
+  dir.Write("site/a.png", "");
+  for (int workers : {0, 1, 4}) {
+    TPageCheck check(dir / "site", false);
+    check.Workers = workers;
+    EXPECT_TRUE(check.Run().empty());
+    EXPECT_EQ(check.PagesRead(), 0u);
+  }
+}
+
 // However deeply a page nests its elements, its references are checked.
 TEST(PageCheckDeepPage, ChecksItsReferences) {
   TTempDir site;
