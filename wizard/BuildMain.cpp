@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
-#include <thread>
-#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Exceptions.h"
@@ -47,8 +49,8 @@ const char* const kUsage =
 
 constexpr const char* kProgram = "inkforge-build";
 
-// One line on stderr; the wizard's two-line messages (CR inside) become one line.
-// One line of ours for stderr: the program's name, the text on one line.
+// One line of ours for stderr: the program's name and the text; the wizard's two-line
+// messages (CR inside) become one line.
 std::string SayLine(const std::string& text) {
   std::string line = std::string(kProgram) + ": " + text + "\n";
   std::replace_if(line.begin(), line.end() - 1, [](char c) { return c == '\r' || c == '\n'; }, ' ');
@@ -186,23 +188,26 @@ TCheckResult CheckPages(const ProjectSettings& settings, int workers, const std:
   return result;
 }
 
-// Each problem on stdout (--check) or as a warning on stderr, and a count.
+// Each problem on stdout (--check) or as a warning on stderr, and a count. Raises when the
+// problems cannot be written to stdout (a full disk, a closed pipe): a list cut short is no
+// list.
 void PrintCheck(const ProjectSettings& settings, const TOptions& o, TCheckResult& r) {
   std::string folder = IncludeTrailingPathDelimiter(settings.PageFolder);
   FILE* to = o.Check ? stdout : stderr;
   // Written in blocks: stderr is unbuffered, and a large site has a hundred thousand lines.
   std::string lines;
+  auto flush = [&] {
+    std::fwrite(lines.data(), 1, lines.size(), to);
+    lines.clear();
+  };
   for (TPageProblem& p : r.Problems) {
     p.Page.insert(0, folder);
     lines += o.Check ? FormatProblem(p) + "\n" : SayLine("warning: " + FormatProblem(p));
-    std::string().swap(p.Page);
-    if (lines.size() >= kPrintBlock) {
-      std::fwrite(lines.data(), 1, lines.size(), to);
-      lines.clear();
-    }
+    if (lines.size() >= kPrintBlock) flush();
   }
-  std::fwrite(lines.data(), 1, lines.size(), to);
-  std::fflush(stdout);
+  flush();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw Exception(std::string("cannot write the findings to standard output: ") + std::strerror(errno));
   auto count = [](size_t n, const char* what) {
     return IntToStr(static_cast<long long>(n)) + " " + what + (n == 1 ? "" : "s");
   };

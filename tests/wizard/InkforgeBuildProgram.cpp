@@ -185,6 +185,16 @@ TEST_F(InkforgeBuildProgram, ChecksThePagesFirst) {
     EXPECT_EQ(Temporaries(), std::vector<std::string>{});
   }
 
+  // A list of problems that cannot be written is a failure, not a finding.
+  const int rc = std::system(("cd '" + dir.Path() + "' && " + kProgram + " --check p.ifp >/dev/full 2>'" +
+                              dir / "full.err" + "'").c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << rc;
+  EXPECT_NE(dir.Read("full.err").find("inkforge-build: cannot write the findings to standard output: "
+                                      "No space left on device\n"),
+            std::string::npos)
+      << dir.Read("full.err");
+  DeleteFile(dir / "full.err");
+
   // One thread checks before it builds; with more, the check runs beside the build and its
   // findings come before the last line. Either way the same lines, and the Inkfolio.
   for (const char* args : {"-j 1 p.ifp", "-j 3 p.ifp"}) {
