@@ -65,7 +65,8 @@ bool TEntryPrefetch::ParseWorkers(const std::string& text, int& workers) {
 TEntryPrefetch::TEntryPrefetch(std::vector<TJob> jobs, int packLevel, bool prepass, int workers, int64_t cap)
     : FJobs(std::move(jobs)), FStates(FJobs.size(), Waiting), FResults(FJobs.size()), FPackLevel(packLevel),
       FPrepass(prepass), FCap(cap), FWindow(size_t(std::max(1, workers)) * 2),
-      FBudget(cap * std::max(1, workers)), FStarts(FJobs.size() + 1, 0) {
+      FMaxAhead(size_t(std::max(1, workers)) * kMaxAheadPerWorker), FBudget(cap * std::max(1, workers)),
+      FStarts(FJobs.size() + 1, 0) {
   for (size_t i = 0; i < FJobs.size(); ++i) FStarts[i + 1] = FStarts[i] + std::max<int64_t>(0, FJobs[i].Size);
   const int n = std::max(1, workers);
   FThreads.reserve(size_t(n));
@@ -94,7 +95,7 @@ bool TEntryPrefetch::InWindow(size_t index) const {
   if (index < FConsumed + FWindow) return true;
   // Small files: up to the byte budget, and never more than kMaxAheadPerWorker each (every
   // result holds at least a small buffer, even for an empty file).
-  return index < FConsumed + FWindow / 2 * kMaxAheadPerWorker && FStarts[index + 1] - FStarts[FConsumed] <= FBudget;
+  return index < FConsumed + FMaxAhead && FStarts[index + 1] - FStarts[FConsumed] <= FBudget;
 }
 
 void TEntryPrefetch::Work() {

@@ -81,6 +81,7 @@ private:
   const bool FPrepass;
   const int64_t FCap;
   size_t FWindow;
+  size_t FMaxAhead;               // entries that may be in flight at most
   int64_t FBudget;                // source bytes that may be in flight beyond FWindow
   std::vector<int64_t> FStarts;   // FStarts[i]: the source bytes of the jobs before job i
   size_t FNext = 0;      // the first job no worker has looked at
