@@ -135,7 +135,7 @@ template <class TBuffer>
 TBuffer ReadWholeFile(const std::string& path) {
   TFileStream f(path, fmOpenRead | fmShareDenyWrite | fmRegularOnly);
   TBuffer out(size_t(f.GetSize()), 0);
-  f.ReadBuffer(&out[0], long(out.size()));
+  f.ReadBuffer(out.data(), long(out.size()));
   return out;
 }
 }  // namespace
